@@ -1,0 +1,6 @@
+#include "widget.h"
+#include "ui_widget.h"
+
+void Widget::runOptionsDialog()
+{
+}

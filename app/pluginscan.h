@@ -1,0 +1,32 @@
+#ifndef K5206_PLUGINSCAN_H
+#define K5206_PLUGINSCAN_H
+
+#include <QString>
+
+class IDmm;
+class IMyDmm;
+class ISerialDevice;
+class ICP2110;
+
+// The driver interfaces found in a plugin folder.
+struct PluginSet
+{
+    ISerialDevice *serialDevice = nullptr;
+    ICP2110 *cp2110 = nullptr;
+    IDmm *dmm = nullptr;
+    IMyDmm *myDmm = nullptr;
+
+    bool complete() const { return serialDevice && cp2110 && dmm && myDmm; }
+};
+
+// Loads every plugin file in `appDir`/Lib (or in `appDir` itself when it has
+// no Lib folder), in file-name order without regard to case. A file is tried
+// when its suffix is "dll" in any case, or the platform's own shared-library
+// suffix; folders and files that are no plugin are skipped. For each
+// interface the last file that supplies it wins. Libraries stay loaded.
+PluginSet scanPluginFolder(const QString &appDir);
+
+// Whether `fileName`'s suffix marks a plugin file on this platform.
+bool isPluginFileName(const QString &fileName);
+
+#endif

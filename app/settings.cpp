@@ -1,0 +1,10 @@
+#include "widget.h"
+#include "ui_widget.h"
+
+void Widget::saveSettings()
+{
+}
+
+void Widget::restoreSettings()
+{
+}

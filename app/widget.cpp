@@ -1,0 +1,199 @@
+#include "widget.h"
+#include "ui_widget.h"
+
+#include "datamodel.h"
+#include "datamodelvolt.h"
+#include "dmmchart.h"
+#include "dmmdata.h"
+#include "icp2110.h"
+#include "idmm.h"
+#include "imydmm.h"
+#include "iserialdevice.h"
+#include "manual.h"
+#include "pluginscan.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopWidget>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QSizePolicy>
+#include <QTimer>
+
+static const char *const kModelName = "K5206";
+static const char *const kVersion = "1.01";
+
+Widget::Widget(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::Widget)
+    , resChart(nullptr)
+    , voltChart(nullptr)
+    , resModel(nullptr)
+    , voltModel(nullptr)
+    , dmm(nullptr)
+    , myDmm(nullptr)
+    , serialDevice(nullptr)
+    , cp2110(nullptr)
+    , recording(false)
+{
+    // Readings may be emitted from a driver's own thread and then travel
+    // through the event loop.
+    qRegisterMetaType<DmmData *>("DmmData*");
+
+    ui->setupUi(this);
+    if (!loadPlugins())
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    initObj();
+    initWidget();
+    initSelf();
+    initConnec();
+}
+
+Widget::~Widget()
+{
+    if (dmm)
+        dmm->close();
+    delete ui;
+}
+
+bool Widget::loadPlugins()
+{
+    const PluginSet found = scanPluginFolder(QCoreApplication::applicationDirPath());
+    serialDevice = found.serialDevice;
+    cp2110 = found.cp2110;
+    dmm = found.dmm;
+    myDmm = found.myDmm;
+    return found.complete();
+}
+
+void Widget::initObj()
+{
+    resModel = new DataModel();
+    voltModel = new DataModelVolt();
+    if (cp2110)
+        cp2110->setLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/SLABHIDtoUART.dll"));
+}
+
+void Widget::initWidget()
+{
+    ui->stackedWgtDisplay->setCurrentIndex(0);
+    ui->stackedWgtTable->setCurrentIndex(0);
+    ui->stackedWgtChart->setCurrentIndex(0);
+
+    setupRecordViews();
+
+    ui->actionConnect->setEnabled(cp2110 && cp2110->deviceCount() > 0);
+
+    setupCharts();
+
+    auto *spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->mainToolBar->addWidget(spacer);
+    ui->mainToolBar->addAction(ui->actionManual);
+    ui->mainToolBar->addAction(ui->actionClose);
+
+    setupParamTable();
+}
+
+void Widget::initSelf()
+{
+    setWindowTitle(QStringLiteral("%1 v%2 ").arg(QLatin1String(kModelName), QLatin1String(kVersion)));
+    setWindowIcon(QIcon(QStringLiteral(":/image/app3.ico")));
+    resize(1000, 600);
+    const QWidget *desktop = QApplication::desktop();
+    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+
+    delete takeCentralWidget();
+    ui->centralWidget = nullptr;
+    setDockNestingEnabled(true);
+    ui->mainToolBar->setWindowTitle(tr("Toolbar"));
+}
+
+void Widget::initConnec()
+{
+    if (dmm) {
+        QObject *meter = dmm->object();
+        connect(meter, SIGNAL(opened()), this, SLOT(slotDmmOpened()));
+        connect(meter, SIGNAL(closed()), this, SLOT(slotDmmClosed()));
+        connect(meter, SIGNAL(message(QString)), this, SLOT(slotMessage(QString)));
+        connect(meter, SIGNAL(display( DmmData *)), this, SLOT(slotDmmDisplay(DmmData*)));
+    }
+    if (serialDevice)
+        connect(serialDevice->object(), SIGNAL(usbRefreshed(int)), this, SLOT(slotUSBRefreshed(int)));
+
+    connect(ui->actionConnect, &QAction::triggered, this, &Widget::slotAction);
+    connect(ui->actionDisconnect, &QAction::triggered, this, &Widget::slotAction);
+    connect(ui->actionOption, &QAction::triggered, this, &Widget::slotAction);
+    connect(ui->actionClose, &QAction::triggered, this, &Widget::slotAction);
+}
+
+void Widget::slotAction()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+
+    if (action == ui->actionConnect) {
+        if (!dmm || !serialDevice)
+            return;
+        if (!dmm->open(serialDevice))
+            QMessageBox::critical(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
+    } else if (action == ui->actionDisconnect) {
+        if (dmm)
+            dmm->close();
+    } else if (action == ui->actionOption) {
+        runOptionsDialog();
+    } else if (action == ui->actionClose) {
+        close();
+    }
+}
+
+void Widget::slotDmmOpened()
+{
+    ui->actionConnect->setEnabled(false);
+    ui->actionDisconnect->setEnabled(!ui->actionConnect->isEnabled());
+    ui->actionStart->setEnabled(true);
+    ui->actionStop->setEnabled(false);
+}
+
+void Widget::slotDmmClosed()
+{
+    ui->actionConnect->setEnabled(true);
+    ui->actionDisconnect->setEnabled(!ui->actionConnect->isEnabled());
+    on_actionStop_triggered();
+    ui->actionStart->setEnabled(false);
+}
+
+void Widget::slotUSBRefreshed(int num)
+{
+    ui->actionConnect->setEnabled(num > 0);
+}
+
+void Widget::slotMessage(QString msg)
+{
+    Q_UNUSED(msg)
+}
+
+void Widget::on_actionManual_triggered()
+{
+    openManual();
+}
+
+void Widget::on_actionPrint_triggered()
+{
+}
+
+void Widget::closeEvent(QCloseEvent *event)
+{
+    if (dmm)
+        dmm->close();
+    saveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void Widget::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    restoreSettings();
+}

@@ -1,0 +1,1 @@
+#include "datamodelvolt.h"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Packages that are already installed are skipped; nothing is installed when
+# everything is there. Runs apt-get directly as root and through sudo otherwise.
+set -euo pipefail
+
+K5206_PACKAGES=(
+    g++ cmake make pkg-config git ninja-build
+    qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
+    libhidapi-dev libxlsxwriter-dev
+    clang libclang-rt-14-dev
+    python3 python3-openpyxl
+    libqcustomplot-dev
+    locales
+)
+
+missing=()
+for p in "${K5206_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
