@@ -11,7 +11,6 @@ K5206_PACKAGES=(
     clang libclang-rt-14-dev
     python3 python3-openpyxl
     libqcustomplot-dev
-    locales
 )
 
 missing=()

@@ -1,0 +1,87 @@
+#include "modalwatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+
+ModalWatcher::ModalWatcher(QObject *parent)
+    : QObject(parent)
+{
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, &ModalWatcher::poll);
+    timer_.start();
+}
+
+void ModalWatcher::setFileAnswer(const QString &path, const QString &nameFilter)
+{
+    filePath_ = path;
+    fileFilter_ = nameFilter;
+}
+
+void ModalWatcher::poll()
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops) {
+        if (!w->isVisible() || handled_.contains(w))
+            continue;
+        auto *dialog = qobject_cast<QDialog *>(w);
+        if (!dialog)
+            continue;
+        handled_.append(w);
+        // Answer outside the timer slot: the dialog may open a nested loop.
+        QPointer<QDialog> guard(dialog);
+        QTimer::singleShot(0, this, [this, guard] {
+            if (!guard)
+                return;
+            handled_.removeAll(guard.data());
+            if (auto *box = qobject_cast<QMessageBox *>(guard.data()))
+                answerMessage(box);
+            else if (auto *fd = qobject_cast<QFileDialog *>(guard.data()))
+                answerFileDialog(fd);
+            else if (dialogHandler_)
+                dialogHandler_(guard.data());
+            else
+                guard->reject();
+        });
+    }
+}
+
+void ModalWatcher::answerMessage(QMessageBox *box)
+{
+    Message m;
+    m.title = box->windowTitle();
+    m.text = box->text();
+    m.icon = box->icon();
+    m.buttons = box->standardButtons();
+    m.parent = box->parentWidget();
+    messages.append(m);
+
+    QAbstractButton *button = box->button(messageAnswer_);
+    if (!button)
+        button = box->escapeButton();
+    if (!button && !box->buttons().isEmpty())
+        button = box->buttons().first();
+    if (button)
+        button->click();
+    else
+        box->reject();
+}
+
+void ModalWatcher::answerFileDialog(QFileDialog *dialog)
+{
+    FileDialog f;
+    f.caption = dialog->windowTitle();
+    f.nameFilters = dialog->nameFilters();
+    f.parent = dialog->parentWidget();
+    fileDialogs.append(f);
+
+    if (filePath_.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    if (!fileFilter_.isEmpty())
+        dialog->selectNameFilter(fileFilter_);
+    dialog->selectFile(filePath_);
+    QMetaObject::invokeMethod(dialog, "accept");
+}

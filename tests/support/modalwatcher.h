@@ -1,0 +1,65 @@
+#ifndef K5206_MODALWATCHER_H
+#define K5206_MODALWATCHER_H
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QDialog;
+class QFileDialog;
+
+// Watches for the modal dialogs that the window opens (message boxes, file
+// dialogs, any other dialog), records what they showed and answers them, so a
+// test can drive slots that run a dialog's own event loop without blocking.
+class ModalWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Message
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QWidget *parent = nullptr;
+    };
+
+    struct FileDialog
+    {
+        QString caption;
+        QStringList nameFilters;
+        QWidget *parent = nullptr;
+    };
+
+    explicit ModalWatcher(QObject *parent = nullptr);
+
+    // The button that message boxes are answered with (Ok by default; a box
+    // without that button gets its escape button).
+    void setMessageAnswer(QMessageBox::StandardButton button) { messageAnswer_ = button; }
+    // What file dialogs answer: the path, optionally with a name filter
+    // chosen first. An empty path cancels the dialog.
+    void setFileAnswer(const QString &path, const QString &nameFilter = QString());
+    // Called for any other dialog; it must close the dialog (accept/reject).
+    void setDialogHandler(std::function<void(QDialog *)> handler) { dialogHandler_ = std::move(handler); }
+
+    QList<Message> messages;
+    QList<FileDialog> fileDialogs;
+
+private:
+    void poll();
+    void answerMessage(QMessageBox *box);
+    void answerFileDialog(QFileDialog *dialog);
+
+    QTimer timer_;
+    QMessageBox::StandardButton messageAnswer_ = QMessageBox::Ok;
+    QString filePath_;
+    QString fileFilter_;
+    std::function<void(QDialog *)> dialogHandler_;
+    QList<QWidget *> handled_;
+};
+
+#endif
