@@ -26,7 +26,8 @@ private:
 
     static QString dmmVariant(const PluginSet &set)
     {
-        return set.dmm ? set.dmm->object()->objectName() : QString();
+        auto *control = qobject_cast<ITestControl *>(set.dmm ? set.dmm->object() : nullptr);
+        return control ? control->variant() : QString();
     }
 
 private slots:
