@@ -1,10 +1,99 @@
 #include "widget.h"
-#include "ui_widget.h"
+
+#include "imydmm.h"
+#include "settingsreader.h"
+#include "settingsstorage.h"
+#include "settingswriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+
+// Applies options.xml to the window's layout and the driver's options.
+class WindowSettings : public SettingsTarget
+{
+public:
+    WindowSettings(QMainWindow *window, IMyDmm *options)
+        : window_(window)
+        , options_(options)
+    {
+    }
+
+    void restoreGeometry(const QByteArray &geometry) override { window_->restoreGeometry(geometry); }
+    void restoreState(const QByteArray &state) override { window_->restoreState(state, 0); }
+    void setSamplePoints(int points) override
+    {
+        if (options_)
+            options_->setSamplePoints(points);
+    }
+    void setInfinite(bool on) override
+    {
+        if (options_)
+            options_->setInfinite(on);
+    }
+    void setSampleRate(int ms) override
+    {
+        if (options_)
+            options_->setSampleRate(ms);
+    }
+    void setSkipRepeat(bool skip) override
+    {
+        if (options_)
+            options_->setSkipRepeat(skip);
+    }
+
+private:
+    QMainWindow *window_;
+    IMyDmm *options_;
+};
+
+QString settingsFilePath()
+{
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // Automated tests share one program folder; in the toolkit's test mode
+    // each keeps its file in its own test configuration folder instead.
+    if (QStandardPaths::isTestModeEnabled())
+        return SettingsStorage::filePath(QString(), userFolder, [](const QString &) { return false; });
+    return SettingsStorage::filePath(QCoreApplication::applicationDirPath(), userFolder);
+}
+
+} // namespace
 
 void Widget::saveSettings()
 {
+    // Without the driver there are no options to store, and writing the
+    // layout alone would drop the stored ones.
+    if (!myDmm)
+        return;
+
+    SavedSettings settings;
+    settings.geometry = saveGeometry();
+    settings.state = saveState(0);
+    settings.samplePoints = myDmm->samplePoints();
+    settings.infinite = myDmm->infinite();
+    settings.sampleRate = myDmm->sampleRate();
+    settings.skipRepeat = myDmm->skipRepeat();
+
+    switch (SettingsStorage::save(settingsFilePath(), SettingsWriter::document(settings))) {
+    case SettingsStorage::SaveResult::Saved:
+        break;
+    case SettingsStorage::SaveResult::CannotOpen:
+        QMessageBox::warning(this, QString(), tr("Can not open file."), QMessageBox::Ok);
+        break;
+    case SettingsStorage::SaveResult::CannotWrite:
+        QMessageBox::warning(this, QString(), tr("Can not write file."), QMessageBox::Ok);
+        break;
+    }
 }
 
 void Widget::restoreSettings()
 {
+    QFile file(settingsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    WindowSettings target(this, myDmm);
+    SettingsReader::read(&file, target);
 }
