@@ -2,17 +2,138 @@
 #include "ui_widget.h"
 
 #include "dmmdata.h"
+#include "readingtext.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableWidgetItem>
+
+namespace {
+
+enum ReadingKind { Resistance = 0, Voltage = 1 };
+enum Origin { Stored = 0, Live = 1 };
+enum ParamRow { TimingRow, CompareRow, AbsorptionRow, PolarizationRow, ParamRowCount };
+enum ParamColumn { CaptionColumn, ValueColumn, ResultColumn, ParamColumnCount };
+
+} // namespace
 
 void Widget::setupParamTable()
 {
+    QTableWidget *table = ui->twParam;
+    table->setRowCount(ParamRowCount);
+    table->setColumnCount(ParamColumnCount);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setVisible(false);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionsClickable(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setFrameShape(QFrame::NoFrame);
+
+    const QStringList captions = {tr("Timing"), tr("Compare"), tr("AbsorptionRatio"), tr("Polarization")};
+    const Qt::Alignment alignment = Qt::AlignRight | Qt::AlignBottom;
+    for (int row = 0; row < captions.size(); ++row) {
+        auto *caption = new QTableWidgetItem(QStringLiteral("%1: ").arg(captions.at(row)));
+        caption->setTextAlignment(alignment);
+        table->setItem(row, CaptionColumn, caption);
+        for (int column : {ValueColumn, ResultColumn}) {
+            auto *item = new QTableWidgetItem(QString());
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+            item->setTextAlignment(alignment);
+            table->setItem(row, column, item);
+        }
+    }
+
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
 }
 
 void Widget::slotDmmDisplay(DmmData *data)
 {
-    delete data;
+    if (!data)
+        return;
+
+    const int page = data->readingKind() == Voltage ? 1 : 0;
+    ui->stackedWgtDisplay->setCurrentIndex(page);
+    ui->stackedWgtTable->setCurrentIndex(page);
+    ui->stackedWgtChart->setCurrentIndex(page);
+
+    if (data->readingKind() == Resistance && data->origin() == Live) {
+        updateDisplay(data);
+        recordLiveReading(data);
+    } else if (data->readingKind() == Resistance && data->origin() == Stored) {
+        recordStoredReading(data);
+    } else if (data->readingKind() == Voltage) {
+        updateDisplay(data);
+        recordLiveReading(data);
+    } else {
+        delete data;
+    }
 }
 
 void Widget::updateDisplay(DmmData *data)
 {
-    Q_UNUSED(data)
+    if (data->readingKind() == Voltage) {
+        ui->edtLCDVolt->setText(data->valueText());
+        ui->lblVoltUnit->setText(ReadingText::voltageUnit(*data));
+        return;
+    }
+    if (data->readingKind() != Resistance)
+        return;
+
+    ui->lblH3->setText(ReadingText::nominalVoltage(data->nominalVoltage()));
+    ui->lblH4->setText(ReadingText::outputVoltage(data->outputVoltage()));
+    ui->edtLCD->setText(data->valueText());
+    ui->lblUnit->setText(ReadingText::resistanceUnit(*data));
+    ui->lblTestCurrent->setText(
+        ReadingText::testCurrent(tr("Test Current"), data->testCurrent(), data->currentPrefix()));
+
+    const DmmData::Info &store = data->storeInfo();
+    const DmmData::Info &load = data->loadInfo();
+    ui->lblStoreNum->setVisible(store.first || load.first);
+    if (store.first)
+        ui->lblStoreNum->setText(ReadingText::memorySlot(tr("Store"), ReadingText::slotNumber(store)));
+    else if (load.first)
+        ui->lblStoreNum->setText(ReadingText::memorySlot(tr("Load"), ReadingText::slotNumber(load)));
+
+    ui->lblDatetime->setText(ReadingText::meterDateTime(data->meterTime()));
+
+    QTableWidget *table = ui->twParam;
+    const DmmData::Info &timing = data->timingInfo();
+    table->setRowHidden(TimingRow, !timing.first);
+    table->item(TimingRow, ValueColumn)->setText(ReadingText::timer(timing));
+
+    const DmmData::Info &compare = data->compareInfo();
+    table->setRowHidden(CompareRow, !compare.first);
+    table->item(CompareRow, ValueColumn)->setText(ReadingText::compareLimit(compare));
+    QString result;
+    switch (ReadingText::compareResult(compare)) {
+    case 0:
+        result = tr("Invalid");
+        break;
+    case 1:
+        result = tr("Pass");
+        break;
+    case 2:
+        result = tr("Fail");
+        break;
+    default:
+        break;
+    }
+    table->item(CompareRow, ResultColumn)->setText(result);
+
+    table->setRowHidden(AbsorptionRow, data->absorptionRatio() == 0);
+    table->item(AbsorptionRow, ValueColumn)->setText(ReadingText::ratio(data->absorptionRatio()));
+    table->setRowHidden(PolarizationRow, data->polarizationIndex() == 0);
+    table->item(PolarizationRow, ValueColumn)->setText(ReadingText::ratio(data->polarizationIndex()));
+
+    table->setVisible(timing.first || compare.first || data->absorptionRatio() != 0
+                      || data->polarizationIndex() != 0);
 }

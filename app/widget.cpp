@@ -69,8 +69,9 @@ bool Widget::loadPlugins()
 
 void Widget::initObj()
 {
-    resModel = new DataModel();
-    voltModel = new DataModelVolt();
+    // Owned by the window, so the recorded readings go with it.
+    resModel = new DataModel(this);
+    voltModel = new DataModelVolt(this);
     if (cp2110)
         cp2110->setLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/SLABHIDtoUART.dll"));
 }

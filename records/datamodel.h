@@ -1,20 +1,23 @@
 #ifndef K5206_DATAMODEL_H
 #define K5206_DATAMODEL_H
 
-#include <QAbstractTableModel>
-#include <QList>
+#include "recordtablemodel.h"
 
-class DmmData;
-
-// Placeholder until the record tables land.
-class DataModel : public QAbstractTableModel
+// The insulation-resistance record table: live readings and records read
+// back from the meter's memory. Columns: NO., Time, Value, Unit, Voltage,
+// Type.
+class DataModel : public RecordTableModel
 {
     Q_OBJECT
+
 public:
-    explicit DataModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
-    int rowCount(const QModelIndex & = QModelIndex()) const override { return 0; }
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return 6; }
-    QVariant data(const QModelIndex &, int) const override { return QVariant(); }
+    explicit DataModel(QObject *parent = nullptr);
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+
+protected:
+    QVariant cellText(const DmmData &record, int row, int column) const override;
+    QString headerText(int section) const override;
 };
 
 #endif

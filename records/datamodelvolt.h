@@ -1,20 +1,21 @@
 #ifndef K5206_DATAMODELVOLT_H
 #define K5206_DATAMODELVOLT_H
 
-#include <QAbstractTableModel>
-#include <QList>
+#include "recordtablemodel.h"
 
-class DmmData;
-
-// Placeholder until the record tables land.
-class DataModelVolt : public QAbstractTableModel
+// The voltage record table. Columns: NO., Time, Value, Unit.
+class DataModelVolt : public RecordTableModel
 {
     Q_OBJECT
+
 public:
-    explicit DataModelVolt(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
-    int rowCount(const QModelIndex & = QModelIndex()) const override { return 0; }
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return 4; }
-    QVariant data(const QModelIndex &, int) const override { return QVariant(); }
+    explicit DataModelVolt(QObject *parent = nullptr);
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+
+protected:
+    QVariant cellText(const DmmData &record, int row, int column) const override;
+    QString headerText(int section) const override;
 };
 
 #endif

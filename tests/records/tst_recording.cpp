@@ -1,0 +1,409 @@
+#include "dmmchart.h"
+#include "dmmdata.h"
+#include "modalwatcher.h"
+#include "readings.h"
+#include "testdriver.h"
+#include "widget.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+// What becomes of a reading after it is shown: the recording rules, the rows
+// and chart points it leaves, and the Delete action.
+class TestRecording : public QObject
+{
+    Q_OBJECT
+
+private:
+    ITestControl *driver = nullptr;
+    std::unique_ptr<Widget> w;
+
+    QAbstractItemModel *resTable() const { return w->findChild<QTableView *>("tv")->model(); }
+    QAbstractItemModel *voltTable() const { return w->findChild<QTableView *>("tvVolt")->model(); }
+    DMMChart *resChart() const { return w->findChild<DMMChart *>("chart"); }
+    DMMChart *voltChart() const { return w->findChild<DMMChart *>("chartVolt"); }
+    QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
+
+    static QStringList values(const QAbstractItemModel *model)
+    {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, 2).data().toString();
+        return texts;
+    }
+
+    // The option getters the window asked for, in order.
+    QStringList optionCalls() const
+    {
+        QStringList asked;
+        for (const QString &call : driver->calls())
+            if (call == "infinite" || call == "samplePoints" || call == "skipRepeat" || call == "sampleRate")
+                asked << call;
+        return asked;
+    }
+
+    // Emits the reading and tells whether it was kept: a reading that is not
+    // kept is gone by the time the signal returns.
+    bool send(DmmData *d)
+    {
+        QPointer<DmmData> guard(d);
+        driver->emitDisplay(d);
+        return !guard.isNull();
+    }
+
+    void deleteAnswering(QMessageBox::StandardButton answer, ModalWatcher &watcher)
+    {
+        watcher.setMessageAnswer(answer);
+        action("actionDelete")->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(resources);
+        Readings::applyTestLocale();
+        driver = loadedTestDriver();
+        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+    }
+
+    void init()
+    {
+        driver->setDeviceCount(1);
+        driver->setOpenResult(true);
+        driver->presetOptions(false, 500, 1000, false);
+        w = std::make_unique<Widget>();
+        w->show();
+        driver->clearCalls();
+    }
+
+    void cleanup() { w.reset(); }
+
+    void rowLimit_data()
+    {
+        QTest::addColumn<bool>("infinite");
+        QTest::addColumn<int>("samplePoints");
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("rows");
+
+        QTest::newRow("limit 3") << false << 3 << 5 << 3;
+        QTest::newRow("limit 0") << false << 0 << 2 << 0;
+        QTest::newRow("negative limit") << false << -1 << 2 << 0;
+        QTest::newRow("limit above count") << false << 10 << 4 << 4;
+        QTest::newRow("infinite ignores the limit") << true << 0 << 5 << 5;
+    }
+
+    void rowLimit()
+    {
+        QFETCH(bool, infinite);
+        QFETCH(int, samplePoints);
+        QFETCH(int, readings);
+        QFETCH(int, rows);
+
+        driver->presetOptions(false, 500, samplePoints, infinite);
+        for (int i = 0; i < readings; ++i) {
+            // Both kinds count against their own table only.
+            QCOMPARE(send(Readings::liveResistance(QString::number(i))), i < rows);
+            QCOMPARE(send(Readings::voltage(QString::number(i))), i < rows);
+            // A dropped reading is still shown.
+            QCOMPARE(w->findChild<QLineEdit *>("edtLCD")->text(), QString::number(i));
+        }
+        QCOMPARE(resTable()->rowCount(), rows);
+        QCOMPARE(voltTable()->rowCount(), rows);
+        QCOMPARE(resChart()->hasData(), rows > 0);
+        QCOMPARE(voltChart()->hasData(), rows > 0);
+        QVERIFY(!optionCalls().contains("sampleRate"));
+        if (infinite)
+            QVERIFY(!optionCalls().contains("samplePoints"));
+    }
+
+    // The options are asked anew for every reading, only as far as the
+    // decision needs them.
+    void optionsAskedPerReading_data()
+    {
+        QTest::addColumn<bool>("infinite");
+        QTest::addColumn<int>("samplePoints");
+        QTest::addColumn<QStringList>("asked");
+
+        QTest::newRow("below the limit") << false << 5 << QStringList{"infinite", "samplePoints", "skipRepeat"};
+        QTest::newRow("limit reached") << false << 0 << QStringList{"infinite", "samplePoints"};
+        QTest::newRow("infinite") << true << 0 << QStringList{"infinite", "skipRepeat"};
+    }
+
+    void optionsAskedPerReading()
+    {
+        QFETCH(bool, infinite);
+        QFETCH(int, samplePoints);
+        QFETCH(QStringList, asked);
+
+        driver->presetOptions(true, 500, samplePoints, infinite);
+        send(Readings::liveResistance("1"));
+        QCOMPARE(optionCalls(), asked);
+        driver->clearCalls();
+        send(Readings::voltage("2"));
+        QCOMPARE(optionCalls(), asked);
+    }
+
+    void optionChangesApplyToTheNextReading()
+    {
+        driver->presetOptions(false, 500, 1, false);
+        QVERIFY(send(Readings::liveResistance("1")));
+        QVERIFY(!send(Readings::liveResistance("2")));
+        driver->presetOptions(false, 500, 1, true);
+        QVERIFY(send(Readings::liveResistance("3")));
+    }
+
+    void skipRepeat_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("recorded");
+
+        QTest::newRow("on") << true << QStringList{"1.23", "1.23", "1.24", "1.23"} << QStringList{"1.23", "1.24", "1.23"};
+        QTest::newRow("off") << false << QStringList{"1.23", "1.23"} << QStringList{"1.23", "1.23"};
+        QTest::newRow("case counts") << true << QStringList{"OL", "ol", "ol"} << QStringList{"OL", "ol"};
+        QTest::newRow("empty texts") << true << QStringList{"", "", "1"} << QStringList{"1"};
+    }
+
+    void skipRepeat()
+    {
+        QFETCH(bool, skip);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, recorded);
+        driver->presetOptions(skip, 500, 1000, false);
+        for (const QString &text : texts)
+            send(Readings::liveResistance(text));
+        QCOMPARE(values(resTable()), recorded);
+    }
+
+    // One last recorded text serves both kinds of reading, whatever the unit.
+    void skipRepeatAcrossKinds()
+    {
+        driver->presetOptions(true, 500, 1000, true);
+        QVERIFY(send(Readings::liveResistance("5.00", "M")));
+        QVERIFY(!send(Readings::liveResistance("5.00", "G", 3)));
+        QVERIFY(!send(Readings::voltage("5.00")));
+        QVERIFY(send(Readings::voltage("5.01")));
+        QVERIFY(!send(Readings::liveResistance("5.01")));
+    }
+
+    // A reading dropped for the limit does not become the text to compare with.
+    void droppedReadingIsNotRemembered()
+    {
+        driver->presetOptions(true, 500, 1, false);
+        QVERIFY(send(Readings::liveResistance("1")));
+        QVERIFY(!send(Readings::liveResistance("2")));
+        QVERIFY(send(Readings::voltage("2")));
+    }
+
+    void clearingKeepsTheLastRecordedText()
+    {
+        driver->presetOptions(true, 500, 1000, false);
+        QVERIFY(send(Readings::liveResistance("7")));
+        ModalWatcher watcher;
+        deleteAnswering(QMessageBox::Yes, watcher);
+        QCOMPARE(resTable()->rowCount(), 0);
+        QVERIFY(!send(Readings::liveResistance("7")));
+        QVERIFY(send(Readings::liveResistance("8")));
+    }
+
+    // Records read back from the meter's memory bypass the limit and the
+    // repeat test, and count against the limit afterwards.
+    void storedRecords()
+    {
+        driver->presetOptions(true, 500, 2, false);
+        QVERIFY(send(Readings::liveResistance("9")));
+        driver->clearCalls();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(send(Readings::storedResistance("9")));
+        QVERIFY(optionCalls().isEmpty());
+        QCOMPARE(values(resTable()), QStringList({"9", "9", "9", "9"}));
+        QCOMPARE(resTable()->index(1, 5).data().toString(), QStringLiteral("Store"));
+        QCOMPARE(resTable()->index(1, 1).data().toString(), QStringLiteral("2024-03-01 09:00:00"));
+        QVERIFY(!send(Readings::liveResistance("10")));
+
+        // They leave the text of repeat skipping alone.
+        driver->presetOptions(true, 500, 1000, true);
+        QVERIFY(send(Readings::storedResistance("11")));
+        QVERIFY(!send(Readings::liveResistance("9")));
+        QVERIFY(send(Readings::liveResistance("11")));
+        QCOMPARE(voltTable()->rowCount(), 0);
+        QVERIFY(!voltChart()->hasData());
+    }
+
+    // Whatever text and number a driver sends is recorded as it came.
+    void oddReadingsAreRecorded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("exponent");
+
+        QTest::newRow("empty") << "" << 0.0 << 0;
+        QTest::newRow("NaN") << "nan" << qQNaN() << 2;
+        QTest::newRow("infinity") << "inf" << qInf() << 2;
+        QTest::newRow("-infinity") << "-inf" << -qInf() << 1;
+        QTest::newRow("huge exponent") << "1" << 1.0 << INT_MAX;
+        QTest::newRow("tiny exponent") << "1" << 1.0 << INT_MIN;
+        QTest::newRow("huge value") << "1e308" << 1e308 << 4;
+        QTest::newRow("format characters") << "%1%2%L3" << 1.0 << 0;
+    }
+
+    void oddReadingsAreRecorded()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(int, exponent);
+
+        driver->presetOptions(false, 500, 1000, true);
+        for (int origin : {1, 0}) {
+            DmmData *d = Readings::liveResistance(text, "%2", exponent);
+            d->setNumericValue(value);
+            d->setOrigin(origin);
+            QVERIFY(send(d));
+        }
+        DmmData *v = Readings::voltage(text);
+        v->setNumericValue(value);
+        QVERIFY(send(v));
+        QCOMPARE(values(resTable()), QStringList({text, text}));
+        QCOMPARE(values(voltTable()), QStringList({text}));
+        QCOMPARE(w->findChild<QLineEdit *>("edtLCD")->text(), text);
+        QCOMPARE(w->findChild<QLineEdit *>("edtLCDVolt")->text(), text);
+        QVERIFY(resChart()->hasData());
+        QVERIFY(voltChart()->hasData());
+    }
+
+    void viewFollowsTheNewestRow()
+    {
+        driver->presetOptions(false, 500, 1000, true);
+        auto *view = w->findChild<QTableView *>("tv");
+        for (int i = 0; i < 60; ++i)
+            send(Readings::liveResistance(QString::number(i)));
+        QScrollBar *bar = view->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(view->visualRect(resTable()->index(59, 0)).isValid());
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(resTable()->index(59, 0))));
+    }
+
+    // Readings from a driver's own threads are queued into the GUI thread and
+    // each one is recorded once.
+    void readingsFromDriverThreads()
+    {
+        driver->presetOptions(false, 500, 1000, true);
+        QList<DmmData *> readings;
+        for (int i = 0; i < 200; ++i)
+            readings << (i % 2 ? Readings::voltage(QString::number(i)) : Readings::liveResistance(QString::number(i)));
+        driver->emitDisplayFromThreads(readings, 4);
+        QTRY_COMPARE(resTable()->rowCount() + voltTable()->rowCount(), 200);
+        QCOMPARE(resTable()->rowCount(), 100);
+    }
+
+    void startAndStop()
+    {
+        auto states = [this] {
+            return QString::number(action("actionStart")->isEnabled()) + QString::number(action("actionStop")->isEnabled());
+        };
+        driver->presetOptions(false, 500, 1000, true);
+        QVERIFY(send(Readings::liveResistance("1")));
+        action("actionConnect")->trigger();
+        QCOMPARE(states(), QStringLiteral("10"));
+        action("actionStart")->trigger();
+        QCOMPARE(states(), QStringLiteral("01"));
+        QVERIFY(send(Readings::liveResistance("2")));
+        action("actionStop")->trigger();
+        QCOMPARE(states(), QStringLiteral("10"));
+        QVERIFY(send(Readings::liveResistance("3")));
+
+        // With the link closed Stop leaves Start disabled.
+        action("actionStart")->trigger();
+        driver->presetOptions(false, 500, 1000, true);
+        action("actionDisconnect")->trigger();
+        QCOMPARE(states(), QStringLiteral("00"));
+        action("actionStop")->trigger();
+        QCOMPARE(states(), QStringLiteral("00"));
+        QVERIFY(send(Readings::voltage("4")));
+    }
+
+    void deleteAction_data()
+    {
+        QTest::addColumn<bool>("voltageLast");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("resCleared");
+        QTest::addColumn<bool>("voltCleared");
+
+        QTest::newRow("resistance on show, No") << false << int(QMessageBox::No) << false << false;
+        QTest::newRow("resistance on show, Yes") << false << int(QMessageBox::Yes) << true << false;
+        QTest::newRow("voltage on show, No") << true << int(QMessageBox::No) << false << false;
+        QTest::newRow("voltage on show, Yes") << true << int(QMessageBox::Yes) << false << true;
+    }
+
+    void deleteAction()
+    {
+        QFETCH(bool, voltageLast);
+        QFETCH(int, answer);
+        QFETCH(bool, resCleared);
+        QFETCH(bool, voltCleared);
+
+        driver->presetOptions(false, 500, 1000, true);
+        QList<QPointer<DmmData>> res, volt;
+        for (int i = 0; i < 3; ++i) {
+            res << Readings::liveResistance(QString::number(i));
+            volt << Readings::voltage(QString::number(i));
+        }
+        for (int i = 0; i < 3; ++i) {
+            send(voltageLast ? res.at(i) : volt.at(i));
+            send(voltageLast ? volt.at(i) : res.at(i));
+        }
+        QCOMPARE(w->findChild<QStackedWidget *>("stackedWgtTable")->currentIndex(), voltageLast ? 1 : 0);
+
+        ModalWatcher watcher;
+        deleteAnswering(QMessageBox::StandardButton(answer), watcher);
+        QCOMPARE(watcher.messages.size(), 1);
+        const ModalWatcher::Message m = watcher.messages.first();
+        QCOMPARE(m.text, QStringLiteral("Are you sure you want to delete this data?"));
+        QVERIFY(m.title.isEmpty());
+        QCOMPARE(m.icon, QMessageBox::Question);
+        QCOMPARE(m.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(m.parent, w.get());
+
+        QCOMPARE(resTable()->rowCount(), resCleared ? 0 : 3);
+        QCOMPARE(voltTable()->rowCount(), voltCleared ? 0 : 3);
+        QCOMPARE(resChart()->hasData(), !resCleared);
+        QCOMPARE(voltChart()->hasData(), !voltCleared);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(res.at(i).isNull(), resCleared);
+            QCOMPARE(volt.at(i).isNull(), voltCleared);
+        }
+    }
+
+    // Before any reading the resistance side is on show.
+    void deleteBeforeAnyReading()
+    {
+        ModalWatcher watcher;
+        deleteAnswering(QMessageBox::Yes, watcher);
+        QCOMPARE(watcher.messages.size(), 1);
+        QCOMPARE(resTable()->rowCount(), 0);
+    }
+
+    // Closing the window takes the recorded readings with it.
+    void recordsLeaveWithTheWindow()
+    {
+        driver->presetOptions(false, 500, 1000, true);
+        QPointer<DmmData> res = Readings::liveResistance("1");
+        QPointer<DmmData> volt = Readings::voltage("1");
+        send(res);
+        send(volt);
+        w.reset();
+        QVERIFY(res.isNull());
+        QVERIFY(volt.isNull());
+    }
+};
+
+QTEST_MAIN(TestRecording)
+#include "tst_recording.moc"
