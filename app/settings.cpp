@@ -6,7 +6,6 @@
 #include "settingswriter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -91,9 +90,6 @@ void Widget::saveSettings()
 
 void Widget::restoreSettings()
 {
-    QFile file(settingsFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     WindowSettings target(this, myDmm);
-    SettingsReader::read(&file, target);
+    SettingsReader::readFile(settingsFilePath(), target);
 }

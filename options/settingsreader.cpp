@@ -1,5 +1,6 @@
 #include "settingsreader.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
@@ -59,4 +60,13 @@ void SettingsReader::read(QIODevice *device, SettingsTarget &target)
             break;
         }
     }
+}
+
+bool SettingsReader::readFile(const QString &path, SettingsTarget &target)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    read(&file, target);
+    return true;
 }

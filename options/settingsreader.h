@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 class QIODevice;
+class QString;
 
 // What options.xml is applied to, one call per element found in the file,
 // in the file's order.
@@ -29,6 +30,8 @@ class SettingsReader
 {
 public:
     static void read(QIODevice *device, SettingsTarget &target);
+    // False, with nothing applied, when the file cannot be opened.
+    static bool readFile(const QString &path, SettingsTarget &target);
 
     // The element texts as they are applied.
     static QByteArray decodeBlock(const QString &text);

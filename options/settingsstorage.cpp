@@ -28,7 +28,12 @@ SettingsStorage::SaveResult SettingsStorage::save(const QString &path, const QBy
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return SaveResult::CannotOpen;
-    // A failed write leaves commit() refusing to replace the old file.
-    file.write(document);
+    // A short write (a full disk, a size limit) is no error to the file
+    // itself, so commit() would put the cut-short file in place.
+    if (file.write(document) != document.size()) {
+        file.cancelWriting();
+        file.commit();
+        return SaveResult::CannotWrite;
+    }
     return file.commit() ? SaveResult::Saved : SaveResult::CannotWrite;
 }
