@@ -1,0 +1,413 @@
+#include "cellrange.h"
+#include "exportfixtures.h"
+#include "tableexport.h"
+#include "workbookautomation.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(ExportResult)
+
+namespace {
+
+struct ExpectedCell
+{
+    QVariant value; // invalid: an empty cell
+    QString type;   // openpyxl's data type: n, s, d, b
+    QString format; // empty: not checked
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExpectedCell)
+
+namespace {
+
+QString describe(const QJsonValue &v)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact));
+}
+
+// Compares one cell as the reader gave it ({"v", "t", "f"}) with `want`;
+// an empty result when they agree.
+QString cellMismatch(const QJsonObject &cell, const ExpectedCell &want)
+{
+    const QJsonValue v = cell.value(QLatin1String("v"));
+    bool same;
+    if (!want.value.isValid())
+        same = v.isNull();
+    else if (want.value.userType() == QMetaType::QString)
+        same = v.isString() && v.toString() == want.value.toString();
+    else if (want.value.userType() == QMetaType::Bool)
+        same = v.isBool() && v.toBool() == want.value.toBool();
+    else
+        same = v.isDouble() && v.toDouble() == want.value.toDouble();
+    if (!same)
+        return QStringLiteral("value %1, expected %2").arg(describe(v), want.value.toString());
+    if (want.value.isValid() && cell.value(QLatin1String("t")).toString() != want.type)
+        return QStringLiteral("type %1, expected %2").arg(cell.value(QLatin1String("t")).toString(), want.type);
+    if (!want.format.isEmpty() && cell.value(QLatin1String("f")).toString() != want.format)
+        return QStringLiteral("format %1, expected %2").arg(cell.value(QLatin1String("f")).toString(), want.format);
+    return QString();
+}
+
+ExpectedCell text(const QString &s, const QString &format = QStringLiteral("@")) { return { s, "s", format }; }
+ExpectedCell number(double n) { return { n, "n", "General" }; }
+ExpectedCell date(const QString &iso) { return { iso, "d", "yyyy-MM-dd hh:mm:ss" }; }
+ExpectedCell header(const QString &s) { return { s, "s", QString() }; }
+ExpectedCell empty() { return { QVariant(), QString(), QString() }; }
+
+// A file size limit makes writes fail for every user, root included, as a
+// full disk would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The in-process workbook: what the export writes, read back by openpyxl.
+class TestWorkbookFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QJsonObject read(const QString &file)
+    {
+        QString error;
+        const QJsonObject book = readBack(QStringLiteral("xlsx"), file, &error);
+        if (book.isEmpty())
+            qWarning("reader failed: %s", qPrintable(error));
+        return book;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+    }
+
+    void cellRanges_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QList<int>>("corners");
+        QTest::newRow("range") << "A2:F11" << true << QList<int> { 2, 1, 11, 6 };
+        QTest::newRow("corners reversed") << "B2:B1" << true << QList<int> { 1, 2, 2, 2 };
+        QTest::newRow("one cell") << "C7" << true << QList<int> { 7, 3, 7, 3 };
+        QTest::newRow("absolute, lower case") << "$a$1:$b$3" << true << QList<int> { 1, 1, 3, 2 };
+        QTest::newRow("last cell") << "XFD1048576" << true << QList<int> { 1048576, 16384, 1048576, 16384 };
+        QTest::newRow("row 0") << "A0" << false << QList<int>();
+        QTest::newRow("column past the sheet") << "XFE1" << false << QList<int>();
+        QTest::newRow("row past the sheet") << "A1048577" << false << QList<int>();
+        QTest::newRow("no column") << "12" << false << QList<int>();
+        QTest::newRow("no row") << "F" << false << QList<int>();
+        QTest::newRow("open range") << "A1:" << false << QList<int>();
+        QTest::newRow("letters after digits") << "A1B" << false << QList<int>();
+        QTest::newRow("empty") << "" << false << QList<int>();
+        QTest::newRow("bad last column letter") << QString(QChar(64 + 27)) + "2" << false << QList<int>();
+    }
+
+    void cellRanges()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, valid);
+        QFETCH(QList<int>, corners);
+        CellRange range;
+        QCOMPARE(parseCellRange(reference, &range), valid);
+        if (valid)
+            QCOMPARE((QList<int> { range.firstRow, range.firstColumn, range.lastRow, range.lastColumn }), corners);
+    }
+
+    void columnLetters_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("1") << 1 << "A";
+        QTest::newRow("4") << 4 << "D";
+        QTest::newRow("6") << 6 << "F";
+        QTest::newRow("26") << 26 << "Z";
+        QTest::newRow("27") << 27 << "AA";
+        QTest::newRow("702") << 702 << "ZZ";
+        QTest::newRow("703") << 703 << "AAA";
+        QTest::newRow("16384") << 16384 << "XFD";
+        QTest::newRow("0") << 0 << "";
+        QTest::newRow("16385") << 16385 << "";
+    }
+
+    void columnLetters()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, letters);
+        QCOMPARE(::columnLetters(column), letters);
+    }
+
+    void bindsOnlyToTheSpreadsheetServer()
+    {
+        auto app = createWorkbookAutomationObject();
+        QVERIFY(!app->setControl(QStringLiteral("Word.Application")));
+        QVERIFY(!app->querySubObject(QStringLiteral("Workbooks")));
+        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
+        QVERIFY(app->querySubObject(QStringLiteral("Workbooks")));
+        QVERIFY(!app->querySubObject(QStringLiteral("Charts")));
+        QVERIFY(!app->setProperty(QStringLiteral("NoSuchProperty"), 1));
+    }
+
+    void nothingAnswersAfterQuit()
+    {
+        auto app = createWorkbookAutomationObject();
+        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
+        app->querySubObject(QStringLiteral("Workbooks"))->dynamicCall(QStringLiteral("Add"));
+        AutomationObject *book = app->querySubObject(QStringLiteral("ActiveWorkBook"));
+        QVERIFY(book);
+        app->dynamicCall(QStringLiteral("Quit(void)"));
+        const QString file = path(QStringLiteral("after-quit.xlsx"));
+        QVERIFY(!book->dynamicCall(QStringLiteral("SaveAs(const QString &,int,QString,QString,bool,bool)"),
+                                   { file, -4143, QString(), QString(), false, false }).toBool());
+        QVERIFY(!book->querySubObject(QStringLiteral("Sheets")));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void saveFormats_data()
+    {
+        QTest::addColumn<QVariant>("format");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("normal workbook") << QVariant(-4143) << true;
+        QTest::newRow("open XML workbook") << QVariant(51) << true;
+        QTest::newRow("not given") << QVariant() << true;
+        QTest::newRow("text") << QVariant(-4158) << false;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("xlsx")) << false;
+    }
+
+    void saveFormats()
+    {
+        QFETCH(QVariant, format);
+        QFETCH(bool, saved);
+        auto app = createWorkbookAutomationObject();
+        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
+        app->querySubObject(QStringLiteral("Workbooks"))->dynamicCall(QStringLiteral("Add"));
+        AutomationObject *book = app->querySubObject(QStringLiteral("ActiveWorkBook"));
+        const QString file = path(QStringLiteral("format-%1.xlsx").arg(QTest::currentDataTag()));
+        QCOMPARE(book->dynamicCall(QStringLiteral("SaveAs"), { file, format }).toBool(), saved);
+        QCOMPARE(QFile::exists(file), saved);
+    }
+
+    void exportedFile_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QList<QList<ExpectedCell>>>("expected");
+
+        QTest::newRow("resistance")
+            << resistanceRows() << 6 << resistanceExportHeaders()
+            << QList<QList<ExpectedCell>> {
+                   { header("No."), header("Time"), header("Value"), header("Unit"), header("Voltage"), header("Type") },
+                   { number(1), date("2024-03-05 14:07:09"), text("12.5"), text("GΩ"), text("500V"), text("Live") },
+                   { number(2), date("2023-12-31 23:59:59"), text("0.98"), text("MΩ"), text("1000V"), text("Store") },
+                   { number(3), empty(), text("007"), text("Ω"), text("2,5\"V"), empty() },
+               };
+        QTest::newRow("voltage")
+            << voltageRows() << 4 << voltageExportHeaders()
+            << QList<QList<ExpectedCell>> {
+                   { header("No."), header("Time"), header("Value"), header("Unit") },
+                   { number(1), date("2024-01-02 03:04:05"), text("230.4"), text("VAC") },
+                   { number(2), date("2024-01-02 03:04:06"), text("-12.0"), text("VDC") },
+               };
+        QTest::newRow("empty")
+            << QList<QVariantList>() << 6 << resistanceExportHeaders()
+            << QList<QList<ExpectedCell>> {
+                   { header("No."), header("Time"), header("Value"), header("Unit"), header("Voltage"), header("Type") },
+               };
+    }
+
+    void exportedFile()
+    {
+        QFETCH(QList<QVariantList>, rows);
+        QFETCH(int, columns);
+        QFETCH(QStringList, headers);
+        QFETCH(QList<QList<ExpectedCell>>, expected);
+
+        auto model = tableModel(rows, columns);
+        const QString file = path(QStringLiteral("%1.xlsx").arg(QTest::currentDataTag()));
+        QCOMPARE(exportTableToWorkbook(*model, headers, file, platformAutomationFactory()), ExportResult::Saved);
+
+        const QJsonObject book = read(file);
+        QVERIFY(!book.isEmpty());
+        QCOMPARE(book.value("sheets").toArray().size(), 1);
+        QCOMPARE(book.value("max_row").toInt(), expected.size());
+        QCOMPARE(book.value("max_column").toInt(), expected.first().size());
+        const QJsonArray sheetRows = book.value("rows").toArray();
+        for (int r = 0; r < expected.size(); ++r) {
+            const QJsonArray cells = sheetRows.at(r).toArray();
+            for (int c = 0; c < expected.at(r).size(); ++c) {
+                const QString mismatch = cellMismatch(cells.at(c).toObject(), expected.at(r).at(c));
+                QVERIFY2(mismatch.isEmpty(),
+                         qPrintable(QStringLiteral("cell %1%2: %3").arg(::columnLetters(c + 1)).arg(r + 1).arg(mismatch)));
+            }
+        }
+    }
+
+    // How single values are stored, by the number format of their cell.
+    void cellKinds()
+    {
+        struct Case
+        {
+            const char *name;
+            QVariant value;
+            QString format;
+            ExpectedCell want;
+        };
+        const QString dateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        const QList<Case> cases {
+            { "leap day", QStringLiteral("2024-02-29 12:00:00"), dateFormat, date("2024-02-29 12:00:00") },
+            { "date only", QStringLiteral("2024-01-01"), dateFormat, date("2024-01-01 00:00:00") },
+            { "no such day", QStringLiteral("2023-02-29 12:00:00"), dateFormat, text("2023-02-29 12:00:00", dateFormat) },
+            { "before 1900", QStringLiteral("1899-12-31 10:00:00"), dateFormat, text("1899-12-31 10:00:00", dateFormat) },
+            { "hour 24", QStringLiteral("2024-01-01 24:00:00"), dateFormat, text("2024-01-01 24:00:00", dateFormat) },
+            { "garbled", QStringLiteral("2024-0x-01 00:00:00"), dateFormat, text("2024-0x-01 00:00:00", dateFormat) },
+            { "date-time value", QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)), dateFormat, date("2020-05-06 07:08:09") },
+            { "date text as text", QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("@"), text("2024-01-01 00:00:00") },
+            { "number text as text", QStringLiteral("0012"), QStringLiteral("@"), text("0012") },
+            { "number in text cell", 42, QStringLiteral("@"), { 42, "n", "@" } },
+            { "huge number", 1e300, QString(), number(1e300) },
+            { "not a number", std::nan(""), QString(), text("nan", "General") },
+            { "infinity", HUGE_VAL, QString(), text("inf", "General") },
+            { "boolean", true, QString(), { true, "b", "General" } },
+            { "tab and line break", QStringLiteral("a\tb\nc"), QStringLiteral("@"), text("a\tb\nc") },
+            { "other scripts", QStringLiteral("µΩ 绝缘"), QStringLiteral("@"), text("µΩ 绝缘") },
+        };
+
+        auto app = createWorkbookAutomationObject();
+        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
+        app->querySubObject(QStringLiteral("Workbooks"))->dynamicCall(QStringLiteral("Add"));
+        AutomationObject *book = app->querySubObject(QStringLiteral("ActiveWorkBook"));
+        AutomationObject *sheet = book->querySubObject(QStringLiteral("Sheets"))->querySubObject("Item(int)", { 1 });
+        for (int i = 0; i < cases.size(); ++i) {
+            AutomationObject *cell = sheet->querySubObject(QStringLiteral("Cells(int,int)"), { i + 1, 1 });
+            QVERIFY(cell);
+            if (!cases.at(i).format.isEmpty())
+                cell->dynamicCall(QStringLiteral("SetNumberFormat(const QString&)"), { cases.at(i).format });
+            cell->setProperty(QStringLiteral("Value"), cases.at(i).value);
+        }
+        const QString file = path(QStringLiteral("kinds.xlsx"));
+        QVERIFY(book->dynamicCall(QStringLiteral("SaveAs"), { file }).toBool());
+
+        const QJsonArray rows = read(file).value("rows").toArray();
+        QCOMPARE(rows.size(), cases.size());
+        for (int i = 0; i < cases.size(); ++i) {
+            const QString mismatch = cellMismatch(rows.at(i).toArray().at(0).toObject(), cases.at(i).want);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(cases.at(i).name, mismatch)));
+        }
+    }
+
+    void replacesAnEarlierFile()
+    {
+        const QString file = path(QStringLiteral("earlier.xlsx"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("an earlier file");
+        }
+        auto model = tableModel(voltageRows(), 4);
+        QCOMPARE(exportTableToWorkbook(*model, voltageExportHeaders(), file, platformAutomationFactory()),
+                 ExportResult::Saved);
+        QCOMPARE(read(file).value("max_row").toInt(), 3);
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("folder is a file") << "folder is a file";
+        QTest::newRow("name taken by a folder") << "name taken by a folder";
+        QTest::newRow("disk full") << "disk full";
+        QTest::newRow("read-only folder") << "read-only folder";
+    }
+
+    // A save that cannot complete reports failure and leaves the folder as it
+    // was: an earlier file keeps its bytes and no temporary file stays behind.
+    void saveFailures()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QString target = scratch.filePath(QStringLiteral("records.xlsx"));
+        const QByteArray earlier("an earlier file");
+        auto writeEarlier = [&] {
+            QFile f(target);
+            return f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size();
+        };
+
+        QList<QVariantList> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows << QVariantList { i + 1, QStringLiteral("2024-01-01 00:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')),
+                                   QString::number(i * 0.5), QStringLiteral("MΩ"), QStringLiteral("500V"),
+                                   QStringLiteral("Live") };
+        auto model = tableModel(rows, 6);
+        std::unique_ptr<FileSizeLimit> limit;
+
+        if (how == "folder is a file") {
+            QFile f(scratch.filePath(QStringLiteral("folder")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            target = scratch.filePath(QStringLiteral("folder/records.xlsx"));
+        } else if (how == "name taken by a folder") {
+            QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("records.xlsx")));
+        } else if (how == "disk full") {
+            QVERIFY(writeEarlier());
+            limit = std::make_unique<FileSizeLimit>(2048);
+        } else {
+            if (geteuid() == 0)
+                QSKIP("folder permissions do not bind root");
+            QVERIFY(writeEarlier());
+            QVERIFY(QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QStringList before = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        const ExportResult result = exportTableToWorkbook(*model, resistanceExportHeaders(), target,
+                                                          platformAutomationFactory());
+        limit.reset();
+        QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(result, ExportResult::SaveFailed);
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        if (how == "name taken by a folder")
+            QVERIFY(QFileInfo(target).isDir());
+        else if (how != "folder is a file")
+            QCOMPARE(fileBytes(target), earlier);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkbookFile)
+#include "tst_workbookfile.moc"
