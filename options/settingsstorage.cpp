@@ -28,9 +28,10 @@ SettingsStorage::SaveResult SettingsStorage::save(const QString &path, const QBy
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return SaveResult::CannotOpen;
-    // A short write (a full disk, a size limit) is no error to the file
-    // itself, so commit() would put the cut-short file in place.
-    if (file.write(document) != document.size()) {
+    // The file does not count a short write, nor a failed flush of its
+    // buffer, as an error of its own, and commit() would put the cut-short
+    // file in place: check both before committing.
+    if (file.write(document) != document.size() || !file.flush()) {
         file.cancelWriting();
         file.commit();
         return SaveResult::CannotWrite;

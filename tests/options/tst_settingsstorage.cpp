@@ -115,8 +115,16 @@ private slots:
 #ifdef Q_OS_UNIX
     // A write that fails part way (a full disk; here a file size limit, which
     // binds root too) leaves the earlier file as it was and no stray files.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("fails while writing") << 64 * 1024;
+        QTest::newRow("fails while flushing") << 2000;
+    }
+
     void failedWriteKeepsTheOldFile()
     {
+        QFETCH(int, size);
         QTemporaryDir dir;
         const QString path = dir.filePath("options.xml");
         const QByteArray old = "<options><SampleRate>5</SampleRate></options>\n";
@@ -128,7 +136,7 @@ private slots:
         small.rlim_cur = 1024;
         auto previous = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const auto result = SettingsStorage::save(path, QByteArray(64 * 1024, 'n'));
+        const auto result = SettingsStorage::save(path, QByteArray(size, 'n'));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
 
