@@ -233,7 +233,7 @@ int main(int argc, char **argv)
             if (verbose)
                 std::fprintf(stderr, "k5206-sim: hanging up\n");
             // Let the last reply leave before the line drops.
-            tcdrain(endpoint.fd());
+            endpoint.drain(1000);
             break;
         }
     }

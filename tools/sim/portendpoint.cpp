@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -112,4 +113,21 @@ bool PortEndpoint::writeAll(const unsigned char *data, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void PortEndpoint::drain(int timeoutMs)
+{
+    if (m_fd < 0)
+        return;
+    tcdrain(m_fd);
+    if (m_keepAliveFd < 0)
+        return;
+    // On a pseudo-terminal the bytes reach the terminal side's input queue
+    // a moment after the write, and wait there until they are read.
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        ::usleep(20000);
+        int pending = 0;
+        if (ioctl(m_keepAliveFd, FIONREAD, &pending) != 0 || (pending == 0 && waited >= 60))
+            return;
+    }
 }

@@ -23,6 +23,8 @@ public:
     const std::string &path() const { return m_path; }
 
     bool writeAll(const unsigned char *data, std::size_t size);
+    // Waits, at most timeoutMs, until the other side has read what was sent.
+    void drain(int timeoutMs);
 
 private:
     int m_fd = -1;

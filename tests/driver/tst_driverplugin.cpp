@@ -1,0 +1,376 @@
+// The driver plugin as the program sees it: loaded from a Lib folder, talking
+// to the simulator over a real pseudo-terminal.
+
+#include "dmmdata.h"
+#include "icp2110.h"
+#include "idmm.h"
+#include "imydmm.h"
+#include "iserialdevice.h"
+#include "metersimulator.h"
+
+#include <QtTest>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Receives readings the way the window does: connected by signature text
+// with the automatic connection type, served in the GUI thread.
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::vector<std::unique_ptr<DmmData>> readings;
+    QStringList events;
+    bool allInGuiThread = true;
+
+    void attach(QObject *plugin)
+    {
+        connect(plugin, SIGNAL(opened()), this, SLOT(onOpened()));
+        connect(plugin, SIGNAL(closed()), this, SLOT(onClosed()));
+        connect(plugin, SIGNAL(message(QString)), this, SLOT(onMessage(QString)));
+        connect(plugin, SIGNAL(display( DmmData *)), this, SLOT(onDisplay(DmmData*)));
+    }
+
+    int count(const QString &prefix) const { return events.filter(QRegularExpression("^" + prefix)).size(); }
+
+public slots:
+    void onOpened() { events << "opened"; }
+    void onClosed() { events << "closed"; }
+    void onMessage(const QString &text) { events << "message " + text; }
+    void onDisplay(DmmData *data)
+    {
+        if (QThread::currentThread() != qApp->thread() || data->thread() != qApp->thread())
+            allInGuiThread = false;
+        readings.emplace_back(data);
+    }
+};
+
+class Simulator
+{
+public:
+    bool start(const QStringList &args)
+    {
+        m_process.setProgram(QStringLiteral(K5206_SIM_PATH));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!m_process.canReadLine() && t.elapsed() < 5000)
+            m_process.waitForReadyRead(100);
+        path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return !path.isEmpty();
+    }
+    ~Simulator()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    QProcess &process() { return m_process; }
+    QString path;
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestDriverPlugin : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QObject *m_plugin = nullptr;
+    IDmm *m_dmm = nullptr;
+    ICP2110 *m_cp2110 = nullptr;
+    ISerialDevice *m_devices = nullptr;
+    IMyDmm *m_options = nullptr;
+    int m_bridges = 0;
+
+    void usePort(const QString &path)
+    {
+        if (path.isEmpty())
+            qunsetenv("K5206_SERIAL_PORT");
+        else
+            qputenv("K5206_SERIAL_PORT", path.toLocal8Bit());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkdir("Lib"));
+        const QString source = QStringLiteral(K5206_PLUGIN_FILE);
+        const QString target = m_dir.path() + "/Lib/" + QFileInfo(source).fileName();
+        QVERIFY(QFile::copy(source, target));
+
+        usePort(QString());
+        QPluginLoader loader(target);
+        m_plugin = loader.instance();
+        QVERIFY2(m_plugin, qPrintable(loader.errorString()));
+        m_dmm = qobject_cast<IDmm *>(m_plugin);
+        m_cp2110 = qobject_cast<ICP2110 *>(m_plugin);
+        m_devices = qobject_cast<ISerialDevice *>(m_plugin);
+        m_options = qobject_cast<IMyDmm *>(m_plugin);
+        QVERIFY(m_dmm && m_cp2110 && m_devices && m_options);
+        QCOMPARE(loader.metaData().value("IID").toString(), QString("com.varnel.IDmm"));
+        m_bridges = m_cp2110->deviceCount();
+    }
+
+    void cleanup()
+    {
+        if (m_dmm)
+            m_dmm->close();
+        usePort(QString());
+    }
+
+    void optionsAndLibraryPath()
+    {
+        QCOMPARE(m_options->samplePoints(), 1000);
+        QCOMPARE(m_options->infinite(), false);
+        QCOMPARE(m_options->sampleRate(), 500);
+        QCOMPARE(m_options->skipRepeat(), false);
+        m_options->setSamplePoints(77);
+        m_options->setInfinite(true);
+        m_options->setSampleRate(0);
+        m_options->setSkipRepeat(true);
+        QCOMPARE(m_options->samplePoints(), 77);
+        QCOMPARE(m_options->infinite(), true);
+        QCOMPARE(m_options->sampleRate(), 0);
+        QCOMPARE(m_options->skipRepeat(), true);
+        m_options->setSamplePoints(1000);
+        m_options->setInfinite(false);
+        m_options->setSampleRate(500);
+        m_options->setSkipRepeat(false);
+
+        QVERIFY(m_cp2110->setLibraryPath("/opt/k5206/SLABHIDtoUART.dll"));
+        QCOMPARE(m_cp2110->libraryPath(), QString("/opt/k5206/SLABHIDtoUART.dll"));
+        QCOMPARE(m_dmm->object(), m_plugin);
+        QCOMPARE(m_devices->object(), m_plugin);
+    }
+
+    void readingsArriveInTheGuiThread_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("voltage");
+        QTest::newRow("insulation 500 V") << "insulation" << 500;
+        QTest::newRow("insulation 5000 V") << "insulation" << 5000;
+        QTest::newRow("comparator fail 250 V") << "comparator-fail" << 250;
+        QTest::newRow("memory") << "memory" << 1000;
+    }
+
+    void readingsArriveInTheGuiThread()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, voltage);
+        Simulator sim;
+        QVERIFY(sim.start({ "--scenario", scenario, "--voltage", QString::number(voltage), "--seed", "3",
+                            "--step-ms", "1000" }));
+        usePort(sim.path);
+        QCOMPARE(m_cp2110->deviceCount(), m_bridges + 1);
+        QCOMPARE(m_devices->devicePath(0), sim.path);
+
+        Receiver receiver;
+        receiver.attach(m_plugin);
+        m_options->setSampleRate(50);
+        QVERIFY(m_dmm->open(m_devices));
+        QVERIFY(m_dmm->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 12, 10000);
+        m_dmm->close();
+        m_options->setSampleRate(500);
+        QVERIFY(receiver.allInGuiThread);
+
+        SimulatorConfig config;
+        scenarioFromName(scenario.toStdString(), config.scenario);
+        config.testVoltage = voltage;
+        config.seed = 3;
+        config.stepMs = 1000;
+        MeterSimulator model(config);
+        for (std::size_t i = 0; i < 8; ++i) {
+            const auto m = model.insulationAt(double(i), i);
+            const DmmData &d = *receiver.readings[i];
+            QCOMPARE(d.readingKind(), 0);
+            QCOMPARE(d.origin(), 1);
+            QCOMPARE(d.nominalVoltage(), voltage);
+            if (!d.loadInfo().first) {
+                QCOMPARE(d.valueText(), QString::fromStdString(m.valueText));
+                QCOMPARE(d.unitExponent(), int(m.unitExponent));
+                QCOMPARE(d.outputVoltage(), int(m.outputVoltage));
+                QCOMPARE(d.meterTime(), QDateTime(QDate(2025, 3, 14), QTime(9, 30, int(i))));
+            }
+            QCOMPARE(d.compareInfo().first, scenario.startsWith("comparator"));
+            QCOMPARE(d.compareInfo().second.size(), 5);
+            QCOMPARE(d.timingInfo().second.size(), 2);
+            QCOMPARE(d.storeInfo().second.size(), 3);
+        }
+        if (scenario == "comparator-fail")
+            QCOMPARE(receiver.readings[5]->compareInfo().second.at(4).toInt(), 2);
+        if (scenario == "memory") {
+            QVERIFY(receiver.readings[3]->storeInfo().first);
+            QCOMPARE(receiver.readings[3]->storeInfo().second, (QVariantList { 0, 0, 1 }));
+            QVERIFY(receiver.readings[8]->loadInfo().first);
+            QCOMPARE(receiver.readings[8]->loadInfo().second, (QVariantList { 0, 0, 2 }));
+            QCOMPARE(receiver.readings[8]->valueText(), receiver.readings[7]->valueText());
+        }
+        QCOMPARE(receiver.events.first(), QString("opened"));
+        QCOMPARE(receiver.count("closed"), 1);
+    }
+
+    void voltageReadings()
+    {
+        Simulator sim;
+        QVERIFY(sim.start({ "--scenario", "voltage-ac", "--seed", "9" }));
+        usePort(sim.path);
+        Receiver receiver;
+        receiver.attach(m_plugin);
+        m_options->setSampleRate(0);
+        QVERIFY(m_dmm->open(m_devices));
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 5, 10000);
+        m_dmm->close();
+        m_options->setSampleRate(500);
+        for (const auto &d : receiver.readings) {
+            QCOMPARE(d->readingKind(), 1);
+            QCOMPARE(d->isDc(), false);
+            QVERIFY(qAbs(d->numericValue() - 230.0) < 15.0);
+            QCOMPARE(d->numericValue(), d->valueText().toDouble());
+        }
+    }
+
+    void closeIsSafeAndSignalsOnce()
+    {
+        Receiver receiver;
+        receiver.attach(m_plugin);
+        m_dmm->close();
+        QVERIFY(!m_dmm->isOpen());
+
+        Simulator sim;
+        QVERIFY(sim.start({}));
+        usePort(sim.path);
+        QVERIFY(m_dmm->open(m_devices));
+        QVERIFY(m_dmm->open(m_devices)); // already open: no second link
+        m_dmm->close();
+        m_dmm->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(receiver.count("opened"), 1);
+        QCOMPARE(receiver.count("closed"), 1);
+
+        // And it opens again on the same port.
+        QVERIFY(m_dmm->open(m_devices));
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver.readings.empty(), 5000);
+        m_dmm->close();
+        QCOMPARE(receiver.count("closed"), 2);
+    }
+
+    void hangUpClosesTheLink()
+    {
+        Simulator sim;
+        QVERIFY(sim.start({ "--hangup-after", "3" }));
+        usePort(sim.path);
+        Receiver receiver;
+        receiver.attach(m_plugin);
+        m_options->setSampleRate(50);
+        QVERIFY(m_dmm->open(m_devices));
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.count("closed"), 1, 10000);
+        m_options->setSampleRate(500);
+        QVERIFY(!m_dmm->isOpen());
+        QCOMPARE(receiver.readings.size(), std::size_t(3));
+        // The reason comes first, then closed().
+        QCOMPARE(receiver.events.last(), QString("closed"));
+        const QString reason = receiver.events.at(receiver.events.size() - 2);
+        QVERIFY2(reason.startsWith("message ") && reason.contains(sim.path), qPrintable(reason));
+        m_dmm->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(receiver.count("closed"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.process().state(), QProcess::NotRunning, 3000);
+        QCOMPARE(sim.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.process().exitCode(), 0);
+    }
+
+    void faultyLineStillDelivers()
+    {
+        Simulator sim;
+        QVERIFY(sim.start({ "--garbage-every", "2", "--bad-crc-every", "5", "--seed", "4" }));
+        usePort(sim.path);
+        Receiver receiver;
+        receiver.attach(m_plugin);
+        m_options->setSampleRate(0);
+        QVERIFY(m_dmm->open(m_devices));
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 10, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.count("message Skipped") >= 1, 3000);
+        m_dmm->close();
+        m_options->setSampleRate(500);
+        for (const auto &d : receiver.readings)
+            QCOMPARE(d->nominalVoltage(), 1000);
+        QCOMPARE(receiver.count("closed"), 1);
+    }
+
+    void openFailsWithAReason()
+    {
+        if (m_bridges > 0)
+            QSKIP("a USB bridge is attached to this machine");
+        usePort("/nonexistent/k5206-port");
+        Receiver receiver;
+        receiver.attach(m_plugin);
+        QCOMPARE(m_cp2110->deviceCount(), 0);
+        QVERIFY(!m_dmm->open(m_devices));
+        QVERIFY(!m_dmm->isOpen());
+        QCOMPARE(receiver.count("opened"), 0);
+        QCOMPARE(receiver.count("message .*does not exist"), 1);
+    }
+
+    void portWithoutAccessRights()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root may open any port");
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString path = QString::fromLocal8Bit(::ptsname(master));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        usePort(path);
+        Receiver receiver;
+        receiver.attach(m_plugin);
+        QVERIFY(!m_dmm->open(m_devices));
+        QCOMPARE(receiver.count("message No access"), 1);
+        ::close(master);
+    }
+
+    void deviceCountFollowsThePort()
+    {
+        QSignalSpy refreshed(m_plugin, SIGNAL(usbRefreshed(int)));
+        usePort(QString());
+        QCOMPARE(m_devices->refresh(), m_bridges);
+        refreshed.clear();
+
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString path = QString::fromLocal8Bit(::ptsname(master));
+        usePort(path);
+        // Picked up by the driver's own polling, about once a second.
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 1, 4000);
+        QCOMPARE(refreshed.at(0).at(0).toInt(), m_bridges + 1);
+        QCOMPARE(m_devices->count(), m_bridges + 1);
+
+        ::close(master);
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 2, 4000);
+        QCOMPARE(refreshed.at(1).at(0).toInt(), m_bridges);
+        QTest::qWait(1500);
+        QCOMPARE(refreshed.size(), 2); // no change, no signal
+    }
+};
+
+QTEST_MAIN(TestDriverPlugin)
+#include "tst_driverplugin.moc"
