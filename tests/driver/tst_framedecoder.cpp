@@ -161,6 +161,7 @@ private slots:
         QCOMPARE(m.currentPrefix, 'u');
         // The encoder writes exactly the documented bytes.
         QCOMPARE(encodeMessage(m), bytes);
+        QCOMPARE(Bytes(bytes.end() - 2, bytes.end()), hex("59 ce"));
     }
 
     void voltageAndStoredLayout()
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(decodeMessage(f, message, error));
         QCOMPARE(int(std::get<ReadRecordRequest>(message).slot), 12);
 
-        QCOMPARE(encodeMessage(GetReadingRequest {}), frameOf(0x01, {}));
+        QCOMPARE(encodeMessage(GetReadingRequest {}), hex("aa 55 01 01 00 00 44 c5"));
     }
 
     void rejectsMalformedPayloads_data()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each one
+# for a bounded number of runs over its seed corpus in fuzz/corpus/<name>.
+#   fuzz/run-fuzzers.sh [runs]      (default 200000 runs per target)
+# New inputs found go to build-fuzz/corpus/<name>, not into the repository.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+build="$root/build-fuzz"
+runs="${1:-200000}"
+
+# name of the fuzz target : name of its corpus folder
+targets=(
+    "decoder_fuzzer:decoder"
+)
+
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j2
+
+status=0
+for entry in "${targets[@]}"; do
+    target="${entry%%:*}"
+    corpus="${entry#*:}"
+    work="$build/corpus/$corpus"
+    mkdir -p "$work"
+    echo "== $target: $runs runs"
+    if ! "$build/$target" -runs="$runs" -max_len=4096 -print_final_stats=1 \
+            -artifact_prefix="$build/$target-" "$work" "$here/corpus/$corpus" 2>"$build/$target.log"; then
+        tail -n 40 "$build/$target.log"
+        echo "== $target FAILED (log: $build/$target.log)"
+        status=1
+    else
+        grep -E "stat::number_of_executed_units|Done" "$build/$target.log" | tail -n 2 || true
+    fi
+done
+exit $status
