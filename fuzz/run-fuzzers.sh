@@ -13,6 +13,7 @@ runs="${1:-200000}"
 # name of the fuzz target : name of its corpus folder
 targets=(
     "decoder_fuzzer:decoder"
+    "settings_fuzzer:settings"
 )
 
 generator=()
