@@ -13,7 +13,14 @@
 
 DeviceWatcher::DeviceWatcher(HidBackend &backend, QObject *parent) : QObject(parent), m_backend(backend)
 {
+    m_pool.setMaxThreadCount(1);
     m_devices = scan();
+}
+
+DeviceWatcher::~DeviceWatcher()
+{
+    stopPolling();
+    m_pool.waitForDone();
 }
 
 bool DeviceWatcher::serialPortExists(const QString &path)
@@ -28,8 +35,9 @@ bool DeviceWatcher::serialPortExists(const QString &path)
 #endif
 }
 
-QVector<DeviceWatcher::Device> DeviceWatcher::scan() const
+QVector<DeviceWatcher::Device> DeviceWatcher::scan()
 {
+    QMutexLocker lock(&m_backendMutex);
     QVector<Device> found;
     const QString port = qEnvironmentVariable(serialPortVariable());
     if (serialPortExists(port))
@@ -41,19 +49,39 @@ QVector<DeviceWatcher::Device> DeviceWatcher::scan() const
 
 int DeviceWatcher::refresh()
 {
-    const QVector<Device> now = scan();
+    apply(scan());
+    return m_devices.size();
+}
+
+void DeviceWatcher::apply(const QVector<Device> &now)
+{
     if (now != m_devices) {
         m_devices = now;
         emit countChanged(m_devices.size());
     }
-    return m_devices.size();
+}
+
+void DeviceWatcher::scanInBackground()
+{
+    if (m_scanPending)
+        return;
+    m_scanPending = true;
+    // The destructor waits for the pool, so `this` outlives the task; the
+    // result is applied in this object's thread.
+    m_pool.start([this] {
+        const QVector<Device> found = scan();
+        QMetaObject::invokeMethod(this, [this, found] {
+            m_scanPending = false;
+            apply(found);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void DeviceWatcher::startPolling(int intervalMs)
 {
     if (!m_timer) {
         m_timer = new QTimer(this);
-        connect(m_timer, &QTimer::timeout, this, &DeviceWatcher::refresh);
+        connect(m_timer, &QTimer::timeout, this, &DeviceWatcher::scanInBackground);
     }
     m_timer->start(intervalMs);
 }

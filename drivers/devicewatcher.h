@@ -1,8 +1,10 @@
 #ifndef K5206_DEVICEWATCHER_H
 #define K5206_DEVICEWATCHER_H
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QVector>
 
 class HidBackend;
@@ -10,7 +12,8 @@ class QTimer;
 
 // The meter links attached right now: the serial port named by the
 // environment variable K5206_SERIAL_PORT when it exists, then every bridge
-// chip. Polled, since the HID library has no hot-plug notice.
+// chip. Polled, since the HID library has no hot-plug notice; the periodic
+// look runs on a pool thread, so the owner's thread never waits for it.
 class DeviceWatcher : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,7 @@ public:
     };
 
     explicit DeviceWatcher(HidBackend &backend, QObject *parent = nullptr);
+    ~DeviceWatcher() override;
 
     // Looks again now; emits countChanged() when the set of devices changed.
     int refresh();
@@ -41,11 +45,16 @@ signals:
     void countChanged(int count);
 
 private:
-    QVector<Device> scan() const;
+    QVector<Device> scan();
+    void scanInBackground();
+    void apply(const QVector<Device> &now);
 
     HidBackend &m_backend;
+    QMutex m_backendMutex;
     QVector<Device> m_devices;
     QTimer *m_timer = nullptr;
+    QThreadPool m_pool;
+    bool m_scanPending = false;
 };
 
 #endif
