@@ -144,6 +144,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         removePath(userFile());
+        removePath(programFile());
     }
 
     // No file at the first start: the start-up geometry stays and nothing
