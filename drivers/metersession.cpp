@@ -57,7 +57,7 @@ bool MeterSession::start(QString &error)
     connect(m_housekeepingTimer, &QTimer::timeout, this, &MeterSession::housekeeping);
     m_housekeepingTimer->start(m_timing.housekeepingMs);
 
-    m_sinceFrame.start();
+    m_unansweredSince.invalidate();
     m_pollTimer->start(0);
     return true;
 }
@@ -97,6 +97,8 @@ void MeterSession::sendRequest()
     }();
     m_awaitingReply = true;
     m_sinceRequest.start();
+    if (!m_unansweredSince.isValid())
+        m_unansweredSince.start();
     m_replyTimer->start(m_timing.replyTimeoutMs);
     m_link->write(request); // a failure arrives through Link::failed
 }
@@ -137,7 +139,7 @@ void MeterSession::onReceived(const QByteArray &bytes)
 
 void MeterSession::handle(const Frame &frame)
 {
-    m_sinceFrame.start();
+    m_unansweredSince.invalidate();
     if (m_silent) {
         m_silent = false;
         emit message(tr("The meter answers again."));
@@ -200,8 +202,8 @@ void MeterSession::housekeeping()
         emit message(tr("Skipped %1 bytes of line noise or damaged frames.").arg(m_droppedSinceReport));
         m_droppedSinceReport = 0;
     }
-    if (!m_silent && m_sinceFrame.elapsed() > m_timing.silenceNoticeMs) {
+    if (!m_silent && m_unansweredSince.isValid() && m_unansweredSince.elapsed() > m_timing.silenceNoticeMs) {
         m_silent = true;
-        emit message(tr("The meter has not answered for %1 s.").arg(m_sinceFrame.elapsed() / 1000));
+        emit message(tr("The meter has not answered for %1 s.").arg(m_unansweredSince.elapsed() / 1000));
     }
 }

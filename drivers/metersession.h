@@ -32,7 +32,7 @@ public:
     struct Timing
     {
         int replyTimeoutMs = 1000;   // a request without answer is given up after this
-        int silenceNoticeMs = 3000;  // silence longer than this is reported once
+        int silenceNoticeMs = 3000;  // a meter silent this long after a request is reported once
         int housekeepingMs = 1000;   // period of the silence and line-noise reports
     };
 
@@ -75,7 +75,7 @@ private:
     QTimer *m_housekeepingTimer = nullptr;
     k5206proto::FrameDecoder m_decoder;
     QElapsedTimer m_sinceRequest;
-    QElapsedTimer m_sinceFrame;
+    QElapsedTimer m_unansweredSince; // valid while requests go unanswered
     bool m_awaitingReply = false;
     bool m_silent = false;
     quint64 m_droppedSinceReport = 0;

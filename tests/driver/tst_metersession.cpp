@@ -160,6 +160,19 @@ private slots:
         QVERIFY(rig.lost.isEmpty());
     }
 
+    void slowSamplingIsNoSilence()
+    {
+        SimulatorConfig config;
+        Rig rig(config);
+        rig.sampleRate = 3000;
+        QString error;
+        QVERIFY(rig.session->start(error));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.readings.size(), std::size_t(1), 5000);
+        QTest::qWait(1000); // longer than the silence notice, shorter than the period
+        QCOMPARE(rig.readings.size(), std::size_t(1));
+        QVERIFY(!rig.messageContaining("has not answered"));
+    }
+
     void memoryUpload()
     {
         SimulatorConfig config;
