@@ -5,13 +5,53 @@
 #include "datamodelvolt.h"
 #include "dmmchart.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMessageBox>
 
 namespace {
 
+// The row header of a record view. The tables give their rows no header
+// texts, so every section measures like an empty one: it is measured once,
+// instead of the up to 200 sections that a header samples for its size each
+// time a row is appended.
+class BlankRowHeader : public QHeaderView
+{
+public:
+    explicit BlankRowHeader(QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the view's own row header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!blankSection.isValid())
+            blankSection = QHeaderView::sectionSizeFromContents(logicalIndex);
+        return blankSection;
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            blankSection = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize blankSection;
+};
+
 void setupRecordView(QTableView *view, QAbstractItemModel *model, std::initializer_list<int> columnWidths)
 {
+    view->setVerticalHeader(new BlankRowHeader(view));
+    // Scrolling by pixels keeps appending a row as cheap at the ten
+    // thousandth row as at the tenth: scrolling by rows has the row header
+    // recount every row's position on each append.
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     view->horizontalHeader()->setSectionsClickable(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

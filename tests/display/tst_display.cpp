@@ -61,9 +61,10 @@ private slots:
 
     void init()
     {
-        driver->presetOptions(false, 500, 1000, true);
         w = std::make_unique<Widget>();
         w->show();
+        // After the show, which may hand the driver options from a settings file.
+        driver->presetOptions(false, 500, 1000, true);
     }
 
     void cleanup() { w.reset(); }

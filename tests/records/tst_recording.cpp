@@ -77,9 +77,10 @@ private slots:
     {
         driver->setDeviceCount(1);
         driver->setOpenResult(true);
-        driver->presetOptions(false, 500, 1000, false);
         w = std::make_unique<Widget>();
         w->show();
+        // After the show, which may hand the driver options from a settings file.
+        driver->presetOptions(false, 500, 1000, false);
         driver->clearCalls();
     }
 
@@ -322,7 +323,6 @@ private slots:
 
         // With the link closed Stop leaves Start disabled.
         action("actionStart")->trigger();
-        driver->presetOptions(false, 500, 1000, true);
         action("actionDisconnect")->trigger();
         QCOMPARE(states(), QStringLiteral("00"));
         action("actionStop")->trigger();
