@@ -1,5 +1,6 @@
-// Draws the tool-bar icons (32 x 32 PNG) and the window icon (one 97 x 97 image of 32 bits per
-// pixel in an ICO file) into the folder named on the command line.
+// Draws the tool-bar icons (32 x 32 PNG), the window icon (one 97 x 97 image of 32 bits per
+// pixel in an ICO file) and the same picture as PNG application icons for desktop menus
+// (k5206-48.png, k5206-128.png, k5206-256.png) into the folder named on the command line.
 //
 // Every icon is drawn from shapes, never from fonts, so the result does not depend on the
 // fonts installed on the machine that runs this. The ICO file is written here as well, so no
@@ -546,12 +547,15 @@ void drawApp(QPainter &p)
 
 // ---------------------------------------------------------------- output
 
-QImage render(int size, const std::function<void(QPainter &)> &draw)
+// `design` is the size the drawing function draws for; other sizes are scaled from it.
+QImage render(int size, const std::function<void(QPainter &)> &draw, int design = 0)
 {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    if (design > 0 && design != size)
+        p.scale(qreal(size) / design, qreal(size) / design);
     draw(p);
     p.end();
     return img.convertToFormat(QImage::Format_ARGB32);
@@ -724,6 +728,12 @@ int main(int argc, char *argv[])
         QString error;
         const bool ok = writeIco(render(97, drawApp), dir.filePath("app3.ico"), &error);
         report("app3.ico", ok, error);
+    }
+    for (int size : {48, 128, 256}) {
+        QString error;
+        const QString name = QStringLiteral("k5206-%1.png").arg(size);
+        const bool ok = writePng(render(size, drawApp, 97), dir.filePath(name), &error);
+        report(name, ok, error);
     }
     return failures == 0 ? 0 : 1;
 }
