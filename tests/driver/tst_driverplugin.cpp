@@ -44,7 +44,7 @@ public slots:
     void onMessage(const QString &text) { events << "message " + text; }
     void onDisplay(DmmData *data)
     {
-        if (QThread::currentThread() != qApp->thread() || data->thread() != qApp->thread())
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() || data->thread() != QCoreApplication::instance()->thread())
             allInGuiThread = false;
         readings.emplace_back(data);
     }
@@ -189,6 +189,7 @@ private slots:
         QVERIFY(m_dmm->isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 12, 10000);
         m_dmm->close();
+        QCoreApplication::processEvents(); // readings queued before the close
         m_options->setSampleRate(500);
         QVERIFY(receiver.allInGuiThread);
 
@@ -239,6 +240,7 @@ private slots:
         QVERIFY(m_dmm->open(m_devices));
         QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 5, 10000);
         m_dmm->close();
+        QCoreApplication::processEvents();
         m_options->setSampleRate(500);
         for (const auto &d : receiver.readings) {
             QCOMPARE(d->readingKind(), 1);
@@ -270,6 +272,7 @@ private slots:
         QVERIFY(m_dmm->open(m_devices));
         QTRY_VERIFY_WITH_TIMEOUT(!receiver.readings.empty(), 5000);
         m_dmm->close();
+        QCoreApplication::processEvents();
         QCOMPARE(receiver.count("closed"), 2);
     }
 
@@ -310,6 +313,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(receiver.readings.size() >= 10, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(receiver.count("message Skipped") >= 1, 3000);
         m_dmm->close();
+        QCoreApplication::processEvents();
         m_options->setSampleRate(500);
         for (const auto &d : receiver.readings)
             QCOMPARE(d->nominalVoltage(), 1000);
@@ -372,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDriverPlugin)
+QTEST_GUILESS_MAIN(TestDriverPlugin)
 #include "tst_driverplugin.moc"
