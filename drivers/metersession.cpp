@@ -198,6 +198,13 @@ void MeterSession::housekeeping()
 {
     if (!m_link)
         return;
+    // A shorter sample period set while waiting for a long one takes effect now.
+    if (!m_awaitingReply && m_pollTimer->isActive() && m_sinceRequest.isValid()) {
+        const qint64 period = std::max(0, m_sampleRateMs.load());
+        const qint64 due = std::max<qint64>(0, period - m_sinceRequest.elapsed());
+        if (m_pollTimer->remainingTime() > due + m_timing.housekeepingMs / 10)
+            m_pollTimer->start(static_cast<int>(due));
+    }
     if (m_droppedSinceReport > 0) {
         emit message(tr("Skipped %1 bytes of line noise or damaged frames.").arg(m_droppedSinceReport));
         m_droppedSinceReport = 0;

@@ -171,6 +171,10 @@ private slots:
         QTest::qWait(1000); // longer than the silence notice, shorter than the period
         QCOMPARE(rig.readings.size(), std::size_t(1));
         QVERIFY(!rig.messageContaining("has not answered"));
+
+        // A shorter period applies at once, not after the long wait.
+        rig.sampleRate = 20;
+        QTRY_VERIFY_WITH_TIMEOUT(rig.readings.size() >= 5, 1500);
     }
 
     void memoryUpload()
