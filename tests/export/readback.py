@@ -15,7 +15,7 @@ import sys
 def read_xlsx(path):
     import openpyxl
 
-    book = openpyxl.load_workbook(path)
+    book = openpyxl.load_workbook(path, read_only=True)
     sheet = book.worksheets[0]
     rows = []
     for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row, max_col=sheet.max_column):

@@ -22,8 +22,11 @@ void ModalWatcher::setFileAnswer(const QString &path, const QString &nameFilter)
 void ModalWatcher::poll()
 {
     const QWidgetList tops = QApplication::topLevelWidgets();
+    // Only the innermost modal dialog is answered: a file dialog stays visible
+    // while its own question before replacing a file is open.
+    QWidget *modal = QApplication::activeModalWidget();
     for (QWidget *w : tops) {
-        if (!w->isVisible() || handled_.contains(w))
+        if (!w->isVisible() || handled_.contains(w) || (modal && w != modal))
             continue;
         auto *dialog = qobject_cast<QDialog *>(w);
         if (!dialog)
@@ -82,6 +85,9 @@ void ModalWatcher::answerFileDialog(QFileDialog *dialog)
     }
     if (!fileFilter_.isEmpty())
         dialog->selectNameFilter(fileFilter_);
+    // selectFile() leaves the name field alone while it has the focus.
+    if (QWidget *focus = dialog->focusWidget())
+        focus->clearFocus();
     dialog->selectFile(filePath_);
     QMetaObject::invokeMethod(dialog, "accept");
 }

@@ -1,0 +1,305 @@
+#include "automation.h"
+#include "datamodel.h"
+#include "datamodelvolt.h"
+#include "exportfixtures.h"
+#include "modalwatcher.h"
+#include "readings.h"
+#include "recordingautomation.h"
+#include "testdriver.h"
+#include "widget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProgressDialog>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+// The Export action of the window: the file dialog, the file written for the
+// table on show, and the message that ends it.
+class TestExportWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    ITestControl *driver = nullptr;
+    std::unique_ptr<Widget> w;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    DataModel *resTable() const { return qobject_cast<DataModel *>(w->findChild<QTableView *>("tv")->model()); }
+    DataModelVolt *voltTable() const
+    {
+        return qobject_cast<DataModelVolt *>(w->findChild<QTableView *>("tvVolt")->model());
+    }
+
+    void showPage(int page) { w->findChild<QStackedWidget *>("stackedWgtTable")->setCurrentIndex(page); }
+    void exportNow() { w->findChild<QAction *>("actionExport")->trigger(); }
+
+    void fillResistance()
+    {
+        resTable()->appendRecord(Readings::liveResistance("12.5", "G", 3));
+        resTable()->appendRecord(Readings::storedResistance("0.98", "M", 2));
+        resTable()->appendRecord(Readings::ofKind(0, 5, "1.00"));
+    }
+
+    QStringList entries() const { return QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+    // The rows of the file as texts: numbers as written by QString::number,
+    // dates in ISO form, empty cells as "".
+    static QList<QStringList> rowTexts(const QJsonObject &file)
+    {
+        QList<QStringList> rows;
+        for (const QJsonValue &row : file.value("rows").toArray()) {
+            QStringList texts;
+            for (const QJsonValue &cell : row.toArray()) {
+                const QJsonValue v = cell.isObject() ? cell.toObject().value("v") : cell;
+                texts << (v.isDouble() ? QString::number(v.toDouble()) : v.toString());
+            }
+            rows << texts;
+        }
+        return rows;
+    }
+
+    static QString cellTypes(const QJsonObject &book, int row)
+    {
+        QString types;
+        for (const QJsonValue &cell : book.value("rows").toArray().at(row).toArray())
+            types += cell.toObject().value("t").toString();
+        return types;
+    }
+
+    QJsonObject read(const QString &kind, const QString &file)
+    {
+        QString error;
+        const QJsonObject result = readBack(kind, file, &error);
+        if (result.isEmpty())
+            qWarning("reader failed: %s", qPrintable(error));
+        return result;
+    }
+
+    static void checkOneMessage(const ModalWatcher &watcher, QWidget *window, const QString &text)
+    {
+        QCOMPARE(watcher.messages.size(), 1);
+        const ModalWatcher::Message &m = watcher.messages.first();
+        QCOMPARE(m.text, text);
+        QCOMPARE(m.title, QString());
+        QCOMPARE(m.icon, QMessageBox::Information);
+        QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(m.parent, window);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(resources);
+        driver = loadedTestDriver();
+        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+    }
+
+    void init()
+    {
+        driver->setDeviceCount(1);
+        driver->setOpenResult(true);
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        w = std::make_unique<Widget>();
+        w->show();
+    }
+
+    void cleanup()
+    {
+        setAutomationFactory(AutomationFactory());
+        w.reset();
+        dir.reset();
+    }
+
+    void cancelledDialogDoesNothing()
+    {
+        fillResistance();
+        ModalWatcher watcher;
+        watcher.setFileAnswer(QString());
+        exportNow();
+        QCOMPARE(watcher.fileDialogs.size(), 1);
+        const ModalWatcher::FileDialog &f = watcher.fileDialogs.first();
+        QCOMPARE(f.caption, QStringLiteral("Export the datas to a excel file."));
+        QCOMPARE(f.nameFilters, QStringList({ "Excel File(*.xlsx)", "CSV File(*.csv)" }));
+        QCOMPARE(f.parent, w.get());
+        QVERIFY(watcher.messages.isEmpty());
+        QVERIFY(entries().isEmpty());
+    }
+
+    void resistanceTable_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xlsx, no suffix") << "Excel File(*.xlsx)" << "records" << "records.xlsx" << "xlsx";
+        QTest::newRow("xlsx with suffix") << "Excel File(*.xlsx)" << "records.xlsx" << "records.xlsx" << "xlsx";
+        QTest::newRow("upper-case suffix") << "Excel File(*.xlsx)" << "Records.XLSX" << "Records.XLSX" << "xlsx";
+        QTest::newRow("csv, no suffix") << "CSV File(*.csv)" << "records" << "records.csv" << "csv";
+        QTest::newRow("csv suffix under xlsx") << "Excel File(*.xlsx)" << "records.csv" << "records.csv" << "csv";
+        QTest::newRow("other suffix") << "CSV File(*.csv)" << "records.v2" << "records.v2.csv" << "csv";
+    }
+
+    void resistanceTable()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, kind);
+
+        fillResistance();
+        showPage(0);
+        ModalWatcher watcher;
+        watcher.setFileAnswer(dir->filePath(typed), filter);
+        exportNow();
+
+        checkOneMessage(watcher, w.get(), QStringLiteral("The datas is exported successfully."));
+        QCOMPARE(entries(), QStringList { written });
+        const QJsonObject file = read(kind, dir->filePath(written));
+        const QList<QStringList> expected {
+            { "No.", "Time", "Value", "Unit", "Voltage", "Type" },
+            { "1", kind == "xlsx" ? "2024-03-01 10:00:00" : "2024-03-01 10:00:00", "12.5", "GΩ", "500V", "Live" },
+            { "2", "2024-03-01 09:00:00", "0.98", "MΩ", "500V", "Store" },
+            { "3", "", "1.00", "MΩ", "500V", "" },
+        };
+        QCOMPARE(rowTexts(file), expected);
+        if (kind == "xlsx") {
+            QCOMPARE(cellTypes(file, 1), QStringLiteral("ndssss"));
+            QCOMPARE(file.value("max_column").toInt(), 6);
+        }
+    }
+
+    void voltageTable()
+    {
+        fillResistance();
+        voltTable()->appendRecord(Readings::voltage("230.4", false));
+        voltTable()->appendRecord(Readings::voltage("12.0", true));
+        showPage(1);
+        ModalWatcher watcher;
+        watcher.setFileAnswer(dir->filePath("volts"), "Excel File(*.xlsx)");
+        exportNow();
+
+        checkOneMessage(watcher, w.get(), QStringLiteral("The datas is exported successfully."));
+        const QJsonObject file = read("xlsx", dir->filePath("volts.xlsx"));
+        QCOMPARE(file.value("max_column").toInt(), 4);
+        QCOMPARE(rowTexts(file), (QList<QStringList> {
+                                     { "No.", "Time", "Value", "Unit" },
+                                     { "1", "2024-03-01 11:00:00", "230.4", "VAC" },
+                                     { "2", "2024-03-01 11:00:00", "12.0", "VDC" },
+                                 }));
+        QCOMPARE(cellTypes(file, 2), QStringLiteral("ndss"));
+    }
+
+    void emptyTable()
+    {
+        ModalWatcher watcher;
+        watcher.setFileAnswer(dir->filePath("empty"), "Excel File(*.xlsx)");
+        exportNow();
+        checkOneMessage(watcher, w.get(), QStringLiteral("The datas is exported successfully."));
+        const QJsonObject file = read("xlsx", dir->filePath("empty.xlsx"));
+        QCOMPARE(rowTexts(file), (QList<QStringList> { { "No.", "Time", "Value", "Unit", "Voltage", "Type" } }));
+    }
+
+    void applicationMissing()
+    {
+        fillResistance();
+        auto log = std::make_shared<RecordingLog>();
+        log->bindResult = false;
+        setAutomationFactory(recordingFactory(log));
+        ModalWatcher watcher;
+        watcher.setFileAnswer(dir->filePath("records"), "Excel File(*.xlsx)");
+        exportNow();
+        checkOneMessage(watcher, w.get(),
+                        QStringLiteral("The datas is exported failed, your computer may not have installed excel."));
+        QCOMPARE(log->calls, QStringList { R"(app.setControl("Excel.Application"))" });
+        QVERIFY(entries().isEmpty());
+    }
+
+    void saveFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("xlsx") << "records.xlsx" << "Excel File(*.xlsx)";
+        QTest::newRow("csv") << "records.csv" << "CSV File(*.csv)";
+    }
+
+    // The disk fills up during the save (a file size limit, which binds root
+    // too): the earlier file stays as it was.
+    void saveFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        for (int i = 0; i < 2000; ++i)
+            resTable()->appendRecord(Readings::liveResistance(QString::number(i)));
+        const QString target = dir->filePath(name);
+        const QByteArray earlier("an earlier file");
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+
+        ModalWatcher watcher;
+        // Yes to the dialog's question before replacing the file.
+        watcher.setMessageAnswer(QMessageBox::Yes);
+        watcher.setFileAnswer(target, filter);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 2048;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        exportNow();
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QCOMPARE(watcher.messages.size(), 2);
+        QCOMPARE(watcher.messages.last().text, QStringLiteral("The datas is exported failed."));
+        QCOMPARE(watcher.messages.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(entries(), QStringList { name });
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+    }
+
+    // A table big enough for the progress dialog: every row arrives and the
+    // dialog is gone before the message shows.
+    void bigTable()
+    {
+        for (int i = 0; i < 5000; ++i)
+            resTable()->appendRecord(Readings::liveResistance(QString::number(i)));
+        ModalWatcher watcher;
+        bool progressOpenAtMessage = false;
+        watcher.setDialogHandler([](QDialog *) {});
+        watcher.setFileAnswer(dir->filePath("big"), "Excel File(*.xlsx)");
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMessageBox *>(top) && top->isVisible()) {
+                    for (QProgressDialog *p : w->findChildren<QProgressDialog *>())
+                        progressOpenAtMessage = progressOpenAtMessage || p->isVisible();
+                }
+            }
+        });
+        probe.start(1);
+        exportNow();
+        probe.stop();
+
+        checkOneMessage(watcher, w.get(), QStringLiteral("The datas is exported successfully."));
+        QVERIFY(!progressOpenAtMessage);
+        const QJsonObject file = read("xlsx", dir->filePath("big.xlsx"));
+        QCOMPARE(file.value("max_row").toInt(), 5001);
+        QCOMPARE(rowTexts(file).last().mid(0, 3), QStringList({ "5000", "2024-03-01 10:00:00", "4999" }));
+    }
+};
+
+QTEST_MAIN(TestExportWindow)
+#include "tst_exportwindow.moc"
