@@ -15,13 +15,46 @@ bool CurveMapping::isUsable() const
 
 int CurveMapping::x(long long k) const
 {
-    const double px = std::floor(static_cast<double>(k) * xScale + left);
+    const double px = static_cast<double>(k) * xScale + left;
     // Beyond any screen: keeps the conversion defined for absurd scales.
-    if (px > 1e9)
+    if (!(px < 1e9))
         return 1000000000;
     if (px < -1e9)
         return -1000000000;
-    return static_cast<int>(px);
+    // floor, cheaper than the library call on the hot path
+    const int t = static_cast<int>(px);
+    return t > px ? t - 1 : t;
+}
+
+long long CurveMapping::firstRightOf(int column, long long from, long long count) const
+{
+    // Solve floor(k * xScale + left) > column for the smallest k, then
+    // settle the rounding of the division by checking the neighbours.
+    long long k = from + 1;
+    const double estimate = std::ceil((column + 1.0 - left) / xScale);
+    if (estimate > static_cast<double>(from) && estimate < static_cast<double>(count))
+        k = static_cast<long long>(estimate);
+    else if (estimate >= static_cast<double>(count))
+        k = count;
+    for (int step = 0; step < 4; ++step) {
+        if (k > from + 1 && x(k - 1) > column)
+            --k;
+        else if (k < count && x(k) <= column)
+            ++k;
+        else
+            return k;
+    }
+    // Rounding that far off cannot happen with a sane scale; search.
+    long long lo = from;
+    long long hi = count;
+    while (hi - lo > 1) {
+        const long long mid = lo + (hi - lo) / 2;
+        if (x(mid) > column)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return hi;
 }
 
 int CurveMapping::y(double value) const
@@ -86,34 +119,6 @@ void CurvePainter::drawEveryVertex(QPainter &painter, const MinMaxPyramid &value
     run.flush();
 }
 
-int CurvePainter::nextColumnStart(const CurveMapping &map, int k, int count)
-{
-    const int column = map.x(k);
-    // Gallop, then halve: x(k) never decreases with k.
-    long long lo = k;
-    long long hi = k;
-    long long step = 1;
-    for (;;) {
-        hi = lo + step;
-        if (hi >= count) {
-            hi = count;
-            break;
-        }
-        if (map.x(hi) > column)
-            break;
-        lo = hi;
-        step *= 2;
-    }
-    while (hi - lo > 1) {
-        const long long mid = lo + (hi - lo) / 2;
-        if (map.x(mid) > column)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    return static_cast<int>(hi);
-}
-
 void CurvePainter::drawReduced(QPainter &painter, const MinMaxPyramid &values, int first, int last,
                                const CurveMapping &map)
 {
@@ -130,8 +135,11 @@ void CurvePainter::drawReduced(QPainter &painter, const MinMaxPyramid &values, i
     Run run(painter);
     int k = 0;
     while (k < count) {
-        const int end = nextColumnStart(map, k, count);
         const int column = map.x(k);
+        const int end = static_cast<int>(map.firstRightOf(column, k, count));
+        // The next column most likely spans as many points as this one.
+        if (end < count)
+            values.prefetch(first + static_cast<int>(qMin<long long>(count - 1, 2LL * end - k)));
         if (end - k <= fewPoints) {
             for (int j = k; j < end; ++j) {
                 const double v = values.value(first + j);

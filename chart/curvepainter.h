@@ -19,6 +19,9 @@ struct CurveMapping
 
     bool isUsable() const;
     int x(long long k) const;
+    // The first k at or after from whose x lies right of column; count when
+    // there is none. Expects x(from) <= column.
+    long long firstRightOf(int column, long long from, long long count) const;
     int y(double value) const;
 };
 
@@ -38,10 +41,6 @@ public:
     // width rather than the number of points.
     static void drawReduced(QPainter &painter, const MinMaxPyramid &values, int first, int last,
                             const CurveMapping &map);
-
-private:
-    // First k in (k, count] whose column lies right of column x(k).
-    static int nextColumnStart(const CurveMapping &map, int k, int count);
 };
 
 #endif

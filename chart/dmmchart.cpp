@@ -32,6 +32,28 @@ QPen dottedPen()
     return QPen(Qt::black, 1, Qt::DotLine);
 }
 
+// A single-line text with its advance width, rounded as the integer font
+// metrics round it.
+struct Label
+{
+    Label(const QFontMetricsF &fm, const QString &s)
+        : text(s), advance(fm.horizontalAdvance(s)), width(qRound(advance))
+    {
+    }
+    QString text;
+    qreal advance;
+    int width;
+};
+
+// Draws the label centred in the rectangle (x, y, label.width, h): the same
+// pixels as drawText with a rectangle and Qt::AlignCenter, without laying the
+// text out a second time.
+void drawCentred(QPainter &painter, const QFontMetricsF &fm, int x, int y, int h, const Label &label)
+{
+    const qreal baseline = y + (h - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    painter.drawText(QPointF(x + (label.width - label.advance) / 2, baseline), label.text);
+}
+
 } // namespace
 
 DMMChart::DMMChart(QWidget *parent)
@@ -292,8 +314,8 @@ void DMMChart::computeGrid()
 void DMMChart::drawAxes(QPainter &painter)
 {
     painter.setFont(font());
-    const QFontMetrics fm(painter.font());
-    const int h = fm.height();
+    const QFontMetricsF fm(painter.font());
+    const int h = QFontMetrics(painter.font()).height();
     const int L = plotRect_.left();
     const int T = plotRect_.top();
     const int W = plotRect_.width();
@@ -321,9 +343,8 @@ void DMMChart::drawAxes(QPainter &painter)
         const long long index = static_cast<long long>(i) * xLabelStep_ + firstIndex_;
         if (index < 0 || index >= first->pointCount())
             break;
-        const QString text = first->points().at(static_cast<int>(index))->time().toString(QLatin1String(timeFormat));
-        const int w = fm.horizontalAdvance(text);
-        painter.drawText(QRect(xs.at(i) - w / 2, B + 7, w, h), Qt::AlignCenter, text);
+        const Label label(fm, first->points().at(static_cast<int>(index))->time().toString(QLatin1String(timeFormat)));
+        drawCentred(painter, fm, xs.at(i) - label.width / 2, B + 7, h, label);
     }
 
     // Y axis, then the grid above and below the zero line with its labels.
@@ -342,24 +363,25 @@ void DMMChart::drawAxes(QPainter &painter)
             painter.drawLine(L, y, L + W, y);
         painter.setPen(defaultPen);
         for (int j = 0; j <= count; ++j) {
-            const QString text = ValueLabel::text(j * yLabelStep_, yLabelDecimals_, direction > 0);
-            const int w = fm.horizontalAdvance(text);
-            painter.drawText(QRect(L - 7 - w, ys.at(j) - h / 2, w, h), Qt::AlignCenter, text);
+            const Label label(fm, ValueLabel::text(j * yLabelStep_, yLabelDecimals_, direction > 0));
+            drawCentred(painter, fm, L - 7 - label.width, ys.at(j) - h / 2, h, label);
         }
     }
 
     // Titles: the y title turned to read upwards, centred on the plot's
     // height in the part of the left margin that the labels leave free.
-    const int w0 = fm.horizontalAdvance(QStringLiteral("000.0k "));
-    const int wy = fm.horizontalAdvance(yAxisTitle_);
+    const int w0 = Label(fm, QStringLiteral("000.0k ")).width;
+    const Label yTitle(fm, yAxisTitle_);
+    const int wy = yTitle.width;
     painter.save();
     painter.translate((leftMargin_ - w0) / 2 - h / 2, wy / 2 + H / 2 + T);
     painter.rotate(-90);
-    painter.drawText(QRect(0, 0, wy, h), Qt::AlignCenter, yAxisTitle_);
+    drawCentred(painter, fm, 0, 0, h, yTitle);
     painter.restore();
 
-    const int wx = fm.horizontalAdvance(xAxisTitle_);
-    painter.drawText(QRect(L + W / 2 - wx / 2, B + h + (bottomMargin_ - h) / 2, wx, h), Qt::AlignCenter, xAxisTitle_);
+    const Label xTitle(fm, xAxisTitle_);
+    const int wx = xTitle.width;
+    drawCentred(painter, fm, L + W / 2 - wx / 2, B + h + (bottomMargin_ - h) / 2, h, xTitle);
 }
 
 void DMMChart::drawSeries(QPainter &painter)

@@ -89,6 +89,22 @@ MinMaxPyramid::Range MinMaxPyramid::range(int first, int last) const
     return result;
 }
 
+void MinMaxPyramid::prefetch(int index) const
+{
+    if (index < 0 || index >= size())
+        return;
+#if defined(__GNUC__) || defined(__clang__)
+    std::size_t block = static_cast<std::size_t>(index);
+    __builtin_prefetch(values_.data() + block);
+    for (const std::vector<Range> &items : levels_) {
+        block >>= Shift;
+        if (block >= items.size())
+            break;
+        __builtin_prefetch(items.data() + block);
+    }
+#endif
+}
+
 std::size_t MinMaxPyramid::heapBytes() const
 {
     std::size_t bytes = values_.capacity() * sizeof(double) + levels_.capacity() * sizeof(std::vector<Range>);

@@ -39,6 +39,11 @@ public:
     // bounds are clipped to the stored values.
     Range range(int first, int last) const;
 
+    // Asks the processor to fetch what range() reads near index, ahead of
+    // the query: a drawing walks the series column by column, and a long
+    // series no longer sits in the caches.
+    void prefetch(int index) const;
+
     // Heap bytes held, for memory accounting.
     std::size_t heapBytes() const;
 
