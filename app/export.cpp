@@ -20,6 +20,8 @@ namespace {
 // Tables from this size on may take long enough to show their progress.
 constexpr int kProgressRows = 2000;
 constexpr int kProgressDelayMs = 500;
+// Writing a workbook takes about five times as long as reading its rows.
+constexpr int kSaveToCollectRatio = 5;
 
 enum class FileKind { Workbook, Csv };
 
@@ -153,9 +155,9 @@ private:
         }
         if (stage == ExportStage::Saving) {
             dialog_->setLabelText(Widget::tr("Saving the file..."));
-            // Writing the file takes about as long again as reading the rows:
-            // show the dialog now if the whole will take longer than the delay.
-            if (!dialog_->isVisible() && clock_.elapsed() * 2 >= kProgressDelayMs)
+            // Nothing reports progress while the file is written: show the
+            // dialog now if the whole export will outlast the delay.
+            if (!dialog_->isVisible() && clock_.elapsed() * (1 + kSaveToCollectRatio) >= kProgressDelayMs)
                 dialog_->show();
         }
         dialog_->setValue(done);

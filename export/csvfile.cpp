@@ -88,7 +88,5 @@ bool writeCsvFile(const QAbstractItemModel &model, const QStringList &headers, c
         file.cancelWriting();
         return false;
     }
-    if (progress)
-        progress(ExportStage::Saving, rows, rows);
     return file.commit();
 }

@@ -17,7 +17,7 @@ QStringList voltageExportHeaders();
 
 enum class ExportStage {
     Collecting, // reading the rows of the model
-    Saving      // the file is being written
+    Saving      // the collected rows are about to be written in one go
 };
 
 // Reports how far an export has come: `done` of `total` rows collected, or

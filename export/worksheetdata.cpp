@@ -77,9 +77,16 @@ void WorksheetData::setNumberFormat(const CellRange &range, const QString &forma
 
 QString WorksheetData::numberFormat(int row, int column) const
 {
+    const int index = numberFormatIndex(row, column);
+    return index < 0 ? QString() : formats_.at(index).format;
+}
+
+int WorksheetData::numberFormatIndex(int row, int column) const
+{
+    // The format set last wins where ranges overlap.
     for (int i = formats_.size() - 1; i >= 0; --i) {
         if (formats_.at(i).range.contains(row, column))
-            return formats_.at(i).format;
+            return i;
     }
-    return QString();
+    return -1;
 }

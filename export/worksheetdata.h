@@ -30,6 +30,10 @@ public:
     void setNumberFormat(const CellRange &range, const QString &format);
     // The format of a cell; empty for the general format.
     QString numberFormat(int row, int column) const;
+    // The same as an index for numberFormatText(): -1 for the general format.
+    int numberFormatIndex(int row, int column) const;
+    int numberFormatCount() const { return formats_.size(); }
+    QString numberFormatText(int index) const { return formats_.at(index).format; }
 
     // Sheet rows that hold values: 0 to rowCount() - 1 are rows 1 to rowCount().
     int rowCount() const { return int(rows_.size()); }

@@ -14,6 +14,7 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,12 @@ bool isNumber(const QVariant &value)
     }
 }
 
+struct CellFormat
+{
+    lxw_format *format = nullptr; // null: the general format
+    bool isDateTime = false;
+};
+
 class XlsxBuilder
 {
 public:
@@ -154,13 +161,21 @@ public:
         lxw_worksheet *ws = workbook_add_worksheet(workbook_, sheet.name().toUtf8().constData());
         if (!ws)
             return false;
+        // The sheet's number formats, resolved once each.
+        std::vector<CellFormat> formats(size_t(sheet.numberFormatCount()));
+        for (int i = 0; i < sheet.numberFormatCount(); ++i) {
+            const QString text = sheet.numberFormatText(i);
+            formats[size_t(i)] = CellFormat { format(text), isDateTimeFormat(text) };
+        }
+        const CellFormat general;
         for (int r = 0; r < sheet.rowCount(); ++r) {
             const QVariantList &cells = sheet.rowValues(r);
             for (int c = 0; c < cells.size(); ++c) {
                 const QVariant &value = cells.at(c);
                 if (!value.isValid())
                     continue;
-                if (writeCell(ws, r, c, value, sheet.numberFormat(r + 1, c + 1)) != LXW_NO_ERROR)
+                const int index = sheet.numberFormatIndex(r + 1, c + 1);
+                if (writeCell(ws, r, c, value, index < 0 ? general : formats[size_t(index)]) != LXW_NO_ERROR)
                     return false;
             }
         }
@@ -190,29 +205,19 @@ private:
         return f;
     }
 
-    bool isDateFormat(const QString &numberFormat)
-    {
-        if (numberFormat.isEmpty())
-            return false;
-        auto it = dateFormats_.constFind(numberFormat);
-        if (it == dateFormats_.constEnd())
-            it = dateFormats_.insert(numberFormat, isDateTimeFormat(numberFormat));
-        return it.value();
-    }
-
     lxw_error writeText(lxw_worksheet *ws, int r, int c, const QString &text, lxw_format *f)
     {
         const QByteArray utf8 = text.toUtf8();
         return worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
     }
 
-    lxw_error writeCell(lxw_worksheet *ws, int r, int c, const QVariant &value, const QString &numberFormat)
+    lxw_error writeCell(lxw_worksheet *ws, int r, int c, const QVariant &value, const CellFormat &cellFormat)
     {
-        lxw_format *f = format(numberFormat);
+        lxw_format *f = cellFormat.format;
         const int type = value.userType();
         if (type == QMetaType::QString || type == QMetaType::QDateTime || type == QMetaType::QDate) {
             lxw_datetime dt;
-            if ((type != QMetaType::QString || isDateFormat(numberFormat)) && toDateTime(value, &dt)) {
+            if ((type != QMetaType::QString || cellFormat.isDateTime) && toDateTime(value, &dt)) {
                 if (!f)
                     f = format(type == QMetaType::QDate ? QStringLiteral("yyyy-mm-dd")
                                                         : QStringLiteral("yyyy-mm-dd hh:mm:ss"));
@@ -235,7 +240,6 @@ private:
 
     lxw_workbook *workbook_;
     QHash<QString, lxw_format *> formats_;
-    QHash<QString, bool> dateFormats_;
 };
 
 bool copyInto(QFile &from, QSaveFile &to)
