@@ -1,7 +1,9 @@
 // Pushes live readings through the window's reading slot with infinite
 // recording, first 1,000 and then 100,000 of them, each run into empty tables,
-// and prints the cost per reading at both sizes, their ratio and the heap that
-// one recorded reading (table row and chart point) takes.
+// and prints the cost per reading at both sizes (CPU time of the GUI thread
+// inside the slot, so that other work on the machine does not count), their
+// ratio and the heap that one recorded reading (table row and chart point)
+// takes. With a count as argument it makes one run of that many readings.
 //
 // Goals: the cost per reading at 100,000 rows is at most 1.5 times the cost at
 // 1,000 rows, and a recorded reading takes at most 1 KiB of heap.
