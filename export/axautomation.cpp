@@ -6,22 +6,21 @@
 
 namespace {
 
-// Wraps one QAxObject. The object bound to the server owns its QAxObject; a
-// sub-object's QAxObject is a child of the one it came from and goes with it.
+// Wraps one QAxObject and owns it. A sub-object's QAxObject is also a child
+// of the one it came from, but it is released here, before its parent: the
+// server sees the sub-objects go first and the application last.
 class AxAutomationObject : public AutomationObject
 {
 public:
-    AxAutomationObject(QAxObject *object, bool owned)
+    explicit AxAutomationObject(QAxObject *object)
         : object_(object)
-        , owned_(owned)
     {
     }
 
     ~AxAutomationObject() override
     {
         children_.clear();
-        if (owned_)
-            delete object_;
+        delete object_;
     }
 
     bool setControl(const QString &server) override { return object_->setControl(server); }
@@ -37,7 +36,7 @@ public:
         QAxObject *sub = object_->querySubObject(member.toLatin1().constData(), vars);
         if (!sub)
             return nullptr;
-        children_.push_back(std::make_unique<AxAutomationObject>(sub, false));
+        children_.push_back(std::make_unique<AxAutomationObject>(sub));
         return children_.back().get();
     }
 
@@ -48,7 +47,6 @@ public:
 
 private:
     QAxObject *object_;
-    bool owned_;
     std::vector<std::unique_ptr<AxAutomationObject>> children_;
 };
 
@@ -56,5 +54,5 @@ private:
 
 std::unique_ptr<AutomationObject> createAxAutomationObject()
 {
-    return std::make_unique<AxAutomationObject>(new QAxObject, true);
+    return std::make_unique<AxAutomationObject>(new QAxObject);
 }
