@@ -108,7 +108,7 @@ QString findImage(const QString &name, const QStringList &folders)
 bool placeImages(QTextDocument &doc, const QStringList &folders, const QSizeF &body, QString *error)
 {
     const qreal maxWidth = body.width() * 96.0 / kDpi;
-    const qreal maxHeight = body.height() * 0.45 * 96.0 / kDpi;
+    const qreal maxHeight = body.height() * 0.38 * 96.0 / kDpi;
     QStringList missing;
     QList<QTextBlock> captions;
     for (const QTextBlock &block : allBlocks(doc)) {

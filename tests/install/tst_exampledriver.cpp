@@ -20,6 +20,13 @@ class TestExampleDriver : public QObject
     Q_OBJECT
 
 private:
+    // The plugin carries its own copy of DmmData's meta-object, so the
+    // reading is taken as the plain pointer the program receives.
+    static DmmData *reading(const QList<QVariant> &args)
+    {
+        return static_cast<DmmData *>(args.first().value<QObject *>());
+    }
+
     QTemporaryDir m_dir;
     PluginSet m_found;
 
@@ -74,7 +81,7 @@ private slots:
         QVERIFY(dmm->isOpen());
         QVERIFY(display.wait(5000));
 
-        auto *reading = display.first().first().value<DmmData *>();
+        const DmmData *reading = TestExampleDriver::reading(display.first());
         QVERIFY(reading);
         QCOMPARE(reading->readingKind(), 0);
         QCOMPARE(reading->origin(), 1);
@@ -85,7 +92,7 @@ private slots:
         QVERIFY(value > 0);
         QVERIFY(reading->timeStamp().isValid());
         for (const QList<QVariant> &args : qAsConst(display))
-            delete args.first().value<DmmData *>();
+            delete TestExampleDriver::reading(args);
 
         dmm->close();
         QCOMPARE(closed.count(), 1);

@@ -272,10 +272,12 @@ private slots:
                 // Sanitizer run-times belong to test builds, never to a shipped package.
                 if (soname.startsWith(QLatin1String("libasan")) || soname.startsWith(QLatin1String("libubsan")))
                     continue;
-                const QRegularExpression where(QStringLiteral("^\\s*%1 => (\\S+)").arg(QRegularExpression::escape(soname)),
+                // "libx.so.1 => /path/libx.so.1 (...)", or the loader's own "/path/ld.so (...)".
+                const QString name = QRegularExpression::escape(soname);
+                const QRegularExpression where(QStringLiteral("^\\s*(?:%1 => (\\S+)|(/\\S*/%1)\\s)").arg(name),
                                                QRegularExpression::MultilineOption);
                 const QRegularExpressionMatch m = where.match(resolved.output);
-                const QString path = m.hasMatch() ? m.captured(1) : soname;
+                const QString path = !m.hasMatch() ? soname : !m.captured(1).isEmpty() ? m.captured(1) : m.captured(2);
                 const QString package = m.hasMatch() ? owningPackage(path) : QString();
                 if (package.isEmpty() || !depends.contains(package))
                     missing << QStringLiteral("%1 needs %2 (%3, package %4)")
