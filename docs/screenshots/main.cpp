@@ -208,6 +208,23 @@ private:
         QTextStream(stdout) << "wrote " << path << "\n";
     }
 
+    // The record panel pulled out of the window and made taller, as a user
+    // would to see more rows; put back afterwards.
+    QPixmap grabRecordPanel(bool fromTop)
+    {
+        auto *dock = child<QDockWidget>(m_window, "dwRecord");
+        dock->setFloating(true);
+        dock->resize(dock->width(), 330);
+        settle();
+        if (fromTop)
+            child<QTableView>(m_window, "tv")->scrollToTop();
+        settle(50);
+        const QPixmap picture = dock->grab();
+        dock->setFloating(false);
+        settle();
+        return picture;
+    }
+
     QPoint plotPoint(DMMChart *chart, double fx, double fy)
     {
         const QRect plot = chart->plotRect();
@@ -287,7 +304,7 @@ private:
         save(drawCallouts(toolBar->grab(), buttons, CalloutPlacement::Above), "toolbar.png");
 
         save(annotatedDisplay({ 2, 10, 11 }), "display-pi-end.png");
-        save(child<QDockWidget>(m_window, "dwRecord")->grab(), "records.png");
+        save(grabRecordPanel(false), "records.png");
 
         QWidget *chartDock = child<QDockWidget>(m_window, "dwChart");
         save(chartDock->grab(), "chart-readout.png");
@@ -367,7 +384,7 @@ private:
         waitUntil([&] { return rows("tv") >= 12; }, 30000, QStringLiteral("the memory upload"));
         disconnect();
         settle();
-        save(child<QDockWidget>(m_window, "dwRecord")->grab(), "records-stored.png");
+        save(grabRecordPanel(true), "records-stored.png");
     }
 
     void voltage()
