@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -225,6 +227,19 @@ private:
         return picture;
     }
 
+    static QImage sideBySide(const QPixmap &left, const QPixmap &right)
+    {
+        const int gap = 16;
+        QImage both(left.width() + gap + right.width(), std::max(left.height(), right.height()),
+                    QImage::Format_ARGB32_Premultiplied);
+        both.fill(Qt::white);
+        QPainter p(&both);
+        p.drawPixmap(0, 0, left);
+        p.drawPixmap(left.width() + gap, 0, right);
+        p.end();
+        return both;
+    }
+
     QPoint plotPoint(DMMChart *chart, double fx, double fy)
     {
         const QRect plot = chart->plotRect();
@@ -312,10 +327,10 @@ private:
         // A zoom: drag to the right and downwards over part of the curve.
         mouse(chart, QEvent::MouseButtonPress, plotPoint(chart, 0.20, 0.15), Qt::LeftButton, Qt::LeftButton);
         mouse(chart, QEvent::MouseMove, plotPoint(chart, 0.55, 0.85), Qt::NoButton, Qt::LeftButton);
-        save(chartDock->grab(), "chart-zoom-drag.png");
+        const QPixmap dragging = chart->grab();
         mouse(chart, QEvent::MouseButtonRelease, plotPoint(chart, 0.55, 0.85), Qt::LeftButton, Qt::NoButton);
         mouse(chart, QEvent::MouseMove, plotPoint(chart, 0.5, 0.5), Qt::NoButton, Qt::NoButton);
-        save(chartDock->grab(), "chart-zoomed.png");
+        save(sideBySide(dragging, chart->grab()), "chart-zoom.png");
 
         // Back to the whole series: a drag to the left.
         mouse(chart, QEvent::MouseButtonPress, plotPoint(chart, 0.6, 0.5), Qt::LeftButton, Qt::LeftButton);
