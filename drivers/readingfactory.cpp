@@ -3,6 +3,8 @@
 #include "dmmdata.h"
 
 #include <cctype>
+#include <initializer_list>
+#include <utility>
 
 namespace ReadingFactory {
 
@@ -10,9 +12,37 @@ using namespace k5206proto;
 
 namespace {
 
-QVariantList digitsOf(const std::array<std::uint8_t, 3> &d)
+// Readings mostly repeat the lists and prefixes of the one before. Handing
+// out the earlier copy when the content is the same lets the records share
+// its data instead of each holding lists of their own, which keeps a long
+// recording small. One cache per field and per thread.
+template <typename T>
+T reuse(T &last, T fresh)
 {
-    return { int(d[0]), int(d[1]), int(d[2]) };
+    if (!(fresh == last))
+        last = std::move(fresh);
+    return last;
+}
+
+QVariantList listOf(QVariantList &last, std::initializer_list<int> values)
+{
+    QVariantList fresh;
+    fresh.reserve(int(values.size()));
+    for (int v : values)
+        fresh.append(v);
+    return reuse(last, std::move(fresh));
+}
+
+thread_local QVariantList lastStore;
+thread_local QVariantList lastLoad;
+thread_local QVariantList lastTiming;
+thread_local QVariantList lastCompare;
+thread_local QString lastUnitPrefix;
+thread_local QString lastCurrentPrefix;
+
+QVariantList digitsOf(QVariantList &last, const std::array<std::uint8_t, 3> &d)
+{
+    return listOf(last, { int(d[0]), int(d[1]), int(d[2]) });
 }
 
 bool isOverRange(const std::string &text)
@@ -93,20 +123,20 @@ DmmData *fromInsulation(const InsulationReading &m, const QDateTime &received)
     d->setNumericValue(numberOf(m.valueText));
     d->setDriverData(0, isOverRange(m.valueText));
     d->setUnitExponent(m.unitExponent);
-    d->setUnitPrefix(resistancePrefix(m.unitPrefix));
+    d->setUnitPrefix(reuse(lastUnitPrefix, resistancePrefix(m.unitPrefix)));
     d->setNominalVoltage(m.setVoltage);
     d->setOutputVoltage(m.outputVoltage);
     d->setOrigin(1);
     d->setMeterTime(dateTimeOf(m.meterTime));
-    d->setStoreInfo({ m.storing, digitsOf(m.storeSlot) });
-    d->setLoadInfo({ m.loading, digitsOf(m.loadSlot) });
-    d->setTimingInfo({ m.timerRunning, { int(m.timerMinutes), int(m.timerSeconds) } });
+    d->setStoreInfo({ m.storing, digitsOf(lastStore, m.storeSlot) });
+    d->setLoadInfo({ m.loading, digitsOf(lastLoad, m.loadSlot) });
+    d->setTimingInfo({ m.timerRunning, listOf(lastTiming, { int(m.timerMinutes), int(m.timerSeconds) }) });
     d->setCompareInfo({ m.comparatorOn,
-                        { int(m.limitDigits[0]), int(m.limitDigits[1]), int(m.limitDigits[2]), int(m.limitUnit),
-                          int(m.compareResult) } });
+                        listOf(lastCompare, { int(m.limitDigits[0]), int(m.limitDigits[1]), int(m.limitDigits[2]),
+                                              int(m.limitUnit), int(m.compareResult) }) });
     d->setAbsorptionRatio(m.absorptionRatio);
     d->setPolarizationIndex(m.polarizationIndex);
-    d->setCurrentPrefix(currentPrefix(m.currentPrefix));
+    d->setCurrentPrefix(reuse(lastCurrentPrefix, currentPrefix(m.currentPrefix)));
     d->setTestCurrent(m.testCurrent / 1000.0);
     d->setDriverData(2, ampsOf(m.testCurrent, m.currentPrefix));
     d->setReadingKind(0);
@@ -135,13 +165,13 @@ DmmData *fromStored(const StoredRecord &m, const QDateTime &received)
     d->setNumericValue(numberOf(m.valueText));
     d->setDriverData(0, isOverRange(m.valueText));
     d->setUnitExponent(m.unitExponent);
-    d->setUnitPrefix(resistancePrefix(m.unitPrefix));
+    d->setUnitPrefix(reuse(lastUnitPrefix, resistancePrefix(m.unitPrefix)));
     d->setNominalVoltage(m.setVoltage);
     d->setOutputVoltage(m.outputVoltage);
     d->setOrigin(0);
     d->setMeterTime(dateTimeOf(m.meterTime));
     d->setDriverData(1, int(m.slot));
-    d->setLoadInfo({ false, { m.slot / 100, m.slot / 10 % 10, m.slot % 10 } });
+    d->setLoadInfo({ false, listOf(lastLoad, { m.slot / 100, m.slot / 10 % 10, m.slot % 10 }) });
     d->setAbsorptionRatio(m.absorptionRatio);
     d->setPolarizationIndex(m.polarizationIndex);
     d->setReadingKind(0);

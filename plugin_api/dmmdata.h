@@ -101,6 +101,16 @@ public:
     }
 
 private:
+    // Lists of zeros shared by every reading until a driver sets its own
+    // (copies of a QVariantList share its data, so a reading costs no list).
+    static const QVariantList &zeros(int count)
+    {
+        static const QVariantList two { 0, 0 };
+        static const QVariantList three { 0, 0, 0 };
+        static const QVariantList five { 0, 0, 0, 0, 0 };
+        return count == 2 ? two : count == 3 ? three : five;
+    }
+
     QDateTime m_timeStamp;
     double m_numericValue = 0.0;
     QString m_valueText;
@@ -112,10 +122,10 @@ private:
     QVariant m_driverData1;
     int m_origin = 1;
     QDateTime m_meterTime;
-    Info m_storeInfo { false, { 0, 0, 0 } };
-    Info m_loadInfo { false, { 0, 0, 0 } };
-    Info m_timingInfo { false, { 0, 0 } };
-    Info m_compareInfo { false, { 0, 0, 0, 0, 0 } };
+    Info m_storeInfo { false, zeros(3) };
+    Info m_loadInfo { false, zeros(3) };
+    Info m_timingInfo { false, zeros(2) };
+    Info m_compareInfo { false, zeros(5) };
     int m_absorptionRatio = 0;
     int m_polarizationIndex = 0;
     QString m_currentPrefix;

@@ -9,6 +9,7 @@
 // 1,000 rows, and a recorded reading takes at most 1 KiB of heap.
 
 #include "dmmdata.h"
+#include "readingfactory.h"
 #include "testdriver.h"
 #include "widget.h"
 
@@ -37,27 +38,24 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// A live resistance reading filled the way a driver fills one.
+// A live resistance reading as the reference driver makes one from a decoded
+// meter message.
 DmmData *liveReading(int i)
 {
-    auto *d = new DmmData;
-    d->setReadingKind(0);
-    d->setOrigin(1);
-    d->setTimeStamp(QDateTime::currentDateTime());
-    d->setMeterTime(QDateTime::currentDateTime());
-    d->setValueText(QString::number(100 + i % 900 / 10.0, 'f', 1));
-    d->setNumericValue(100 + i % 900 / 10.0);
-    d->setUnitPrefix(QStringLiteral("M"));
-    d->setUnitExponent(2);
-    d->setNominalVoltage(500);
-    d->setOutputVoltage(498 + i % 5);
-    d->setCurrentPrefix(QStringLiteral("u"));
-    d->setTestCurrent(4.98);
-    d->setStoreInfo({false, {0, 0, 0}});
-    d->setLoadInfo({false, {0, 0, 0}});
-    d->setTimingInfo({true, {i / 60 % 60, i % 60}});
-    d->setCompareInfo({false, {1, 0, 0, 0, 3}});
-    return d;
+    k5206proto::InsulationReading m;
+    m.valueText = QString::number(100 + i % 900 / 10.0, 'f', 1).toStdString();
+    m.unitExponent = 2;
+    m.unitPrefix = 'M';
+    m.setVoltage = 500;
+    m.outputVoltage = std::uint16_t(498 + i % 5);
+    m.meterTime = { 2026, 12, 13, std::uint8_t(i / 3600 % 24), std::uint8_t(i / 60 % 60), std::uint8_t(i % 60) };
+    m.timerRunning = true;
+    m.timerMinutes = std::uint8_t(i / 60 % 60);
+    m.timerSeconds = std::uint8_t(i % 60);
+    m.limitDigits = { 1, 0, 0 };
+    m.testCurrent = 4980;
+    m.currentPrefix = 'u';
+    return ReadingFactory::fromInsulation(m, QDateTime::currentDateTime());
 }
 
 struct Run
