@@ -452,7 +452,7 @@ bool writePreview(QTextDocument &doc, const Page &page, const QString &title, co
 
 } // namespace
 
-bool renderMarkdownPdf(const MarkdownPdfJob &job, QString *error)
+bool renderMarkdownPdf(const MarkdownPdfJob &job, QString *error, MarkdownPdfResult *result)
 {
     QSaveFile file(job.outputPath);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -517,6 +517,12 @@ bool renderMarkdownPdf(const MarkdownPdfJob &job, QString *error)
     if (!file.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(job.outputPath, file.errorString());
         return false;
+    }
+    if (result) {
+        result->pageCount = count;
+        result->chapters.clear();
+        for (const Chapter &chapter : chapterList)
+            result->chapters << qMakePair(chapter.title, pageOf(doc, chapter.heading, page.body().height()));
     }
     if (!job.previewFolder.isEmpty())
         return writePreview(doc, page, job.title, job.previewFolder, error);

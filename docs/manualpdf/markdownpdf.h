@@ -1,6 +1,8 @@
 #ifndef K5206_MARKDOWNPDF_H
 #define K5206_MARKDOWNPDF_H
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +21,15 @@ struct MarkdownPdfJob
     QString previewFolder;      // when set, the pages also go there as PNG pictures
 };
 
-// Writes the PDF; on failure returns false and says why in `error` (a missing
-// image is a failure: a manual with holes in it is not written).
-bool renderMarkdownPdf(const MarkdownPdfJob &job, QString *error);
+struct MarkdownPdfResult
+{
+    int pageCount = 0;
+    QList<QPair<QString, int>> chapters; // title and first page (from 1) of each chapter
+};
+
+// Writes the PDF; on failure returns false, says why in `error` and leaves
+// any earlier file at the output path as it was (a missing image is a
+// failure: a manual with holes in it is not written).
+bool renderMarkdownPdf(const MarkdownPdfJob &job, QString *error, MarkdownPdfResult *result = nullptr);
 
 #endif
