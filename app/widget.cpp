@@ -54,6 +54,9 @@ Widget::~Widget()
 {
     if (dmm)
         dmm->close();
+    // Readings that a driver thread emitted and that are still queued would
+    // be dropped with the queued calls, and never freed: take them in first.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     delete ui;
 }
 

@@ -4,11 +4,14 @@
 #include "gridstep.h"
 #include "valuelabel.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageWriter>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
+#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -140,7 +143,20 @@ bool DMMChart::saveImage(const QString &fileName)
     composeLayers();
     if (displayLayer_.isNull())
         return false;
-    return displayLayer_.save(fileName);
+    // Written beside the target and put in its place only when complete: a
+    // write that fails (disk full, file size limit) leaves an earlier picture
+    // of that name as it was. The writer and the file do not count a short
+    // write or a failed flush as their own error: check both.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, QFileInfo(fileName).suffix().toLatin1());
+    if (!writer.write(displayLayer_.toImage()) || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
 }
 
 bool DMMChart::hasData() const

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one
 # for a bounded number of runs over its seed corpus in fuzz/corpus/<name>.
-#   fuzz/run-fuzzers.sh [runs]      (default 200000 runs per target)
+#   fuzz/run-fuzzers.sh [runs]      (default 200000 runs per target; the
+#                                    reading path, a whole window, gets a
+#                                    twentieth of that)
 # New inputs found go to build-fuzz/corpus/<name>, not into the repository.
 set -euo pipefail
 
@@ -10,10 +12,11 @@ root="$(cd "$here/.." && pwd)"
 build="$root/build-fuzz"
 runs="${1:-200000}"
 
-# name of the fuzz target : name of its corpus folder
+# name of the fuzz target : name of its corpus folder : runs
 targets=(
-    "decoder_fuzzer:decoder"
-    "settings_fuzzer:settings"
+    "decoder_fuzzer:decoder:$runs"
+    "settings_fuzzer:settings:$runs"
+    "reading_fuzzer:reading:$(( runs / 20 ))"
 )
 
 generator=()
@@ -23,12 +26,11 @@ cmake --build "$build" -j2
 
 status=0
 for entry in "${targets[@]}"; do
-    target="${entry%%:*}"
-    corpus="${entry#*:}"
+    IFS=: read -r target corpus target_runs <<<"$entry"
     work="$build/corpus/$corpus"
     mkdir -p "$work"
-    echo "== $target: $runs runs"
-    if ! "$build/$target" -runs="$runs" -max_len=4096 -print_final_stats=1 \
+    echo "== $target: $target_runs runs"
+    if ! "$build/$target" -runs="$target_runs" -max_len=4096 -print_final_stats=1 \
             -artifact_prefix="$build/$target-" "$work" "$here/corpus/$corpus" 2>"$build/$target.log"; then
         tail -n 40 "$build/$target.log"
         echo "== $target FAILED (log: $build/$target.log)"

@@ -1,0 +1,156 @@
+// options.xml that is no settings file at all: binary junk, tens of
+// megabytes, an entity bomb, a folder. The window opens at once with its
+// start-up layout and the driver's own options; a folder in the file's place
+// is reported when the window saves at close and is left alone.
+
+#include "modalwatcher.h"
+#include "testdriver.h"
+#include "windowprobe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+QString settingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/options.xml");
+}
+
+// Writes `size` bytes made by repeating `pattern` between `head` and `tail`.
+QByteArray repeated(const QByteArray &head, const QByteArray &pattern, int size, const QByteArray &tail)
+{
+    QByteArray out = head;
+    out.reserve(size + tail.size());
+    while (out.size() + pattern.size() <= size)
+        out += pattern;
+    return out + tail;
+}
+
+} // namespace
+
+class TestBadSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    ITestControl *driver = nullptr;
+
+    QStringList setterCalls() const
+    {
+        QStringList out;
+        for (const QString &call : driver->calls())
+            if (call.startsWith("set") && !call.startsWith("setLibraryPath"))
+                out << call;
+        return out;
+    }
+
+    void removeSettings()
+    {
+        QFile::remove(settingsPath());
+        QDir(settingsPath()).removeRecursively();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        driver = loadedTestDriver();
+        QVERIFY(driver);
+        QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+    }
+
+    void cleanup() { removeSettings(); }
+
+    void junkOpensWithDefaults_data()
+    {
+        const int mb = 1024 * 1024;
+        QTest::addColumn<QByteArray>("content");
+
+        QByteArray junk(32 * mb, Qt::Uninitialized);
+        QRandomGenerator rng(8);
+        rng.fillRange(reinterpret_cast<quint32 *>(junk.data()), junk.size() / 4);
+        QTest::newRow("32 MB of random bytes") << junk;
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
+        QTest::newRow("UTF-16 mark, nothing else") << QByteArray("\xff\xfe");
+        QTest::newRow("32 MB geometry block")
+            << repeated("<?xml version=\"1.0\"?><options><Geometry>", "0123456789abcdef", 32 * mb,
+                        "</Geometry></options>");
+        QTest::newRow("32 MB of nesting") << repeated("<options>", "<x>", 32 * mb, QByteArray());
+        QTest::newRow("32 MB in one unclosed start tag")
+            << repeated("<options><SamplePoints ", "a=\"1\" ", 32 * mb, QByteArray());
+        QTest::newRow("entity bomb")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE options [\n"
+                          " <!ENTITY a \"1234567890\">\n"
+                          " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                          " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+                          " <!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
+                          " <!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">\n"
+                          " <!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\n"
+                          " <!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">\n"
+                          " <!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">\n"
+                          "]>\n<options><Geometry>&h;</Geometry><SamplePoints>&h;</SamplePoints></options>\n");
+    }
+
+    void junkOpensWithDefaults()
+    {
+        QFETCH(QByteArray, content);
+        {
+            QFile f(settingsPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(content), qint64(content.size()));
+        }
+        driver->clearCalls();
+
+        QElapsedTimer clock;
+        clock.start();
+        Widget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const qint64 ms = clock.elapsed();
+        qInfo("window open in %lld ms", ms);
+        // A bad file must not hold the window up: reading it is one pass.
+        QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+
+        QCOMPARE(w.size(), QSize(1000, 600));
+        QCOMPARE(setterCalls(), QStringList());
+        QVERIFY(WindowProbe(&w).enabled("actionConnect"));
+        // The bad file is replaced by a good one at close.
+        w.close();
+        QFile f(settingsPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<options>"));
+    }
+
+    // A folder where the file should be: nothing applied at start, the save at
+    // close says it cannot open the file and leaves the folder as it was.
+    void folderInTheFilesPlace()
+    {
+        QVERIFY(QDir().mkpath(settingsPath()));
+        QFile inside(settingsPath() + "/keep.txt");
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("kept");
+        inside.close();
+        driver->clearCalls();
+
+        Widget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), QSize(1000, 600));
+        QCOMPARE(setterCalls(), QStringList());
+
+        ModalWatcher watcher;
+        w.close();
+        QCOMPARE(watcher.messages.size(), 1);
+        QCOMPARE(watcher.messages.first().text, QString("Can not open file."));
+        QCOMPARE(watcher.messages.first().icon, QMessageBox::Warning);
+        QVERIFY(QFileInfo(settingsPath()).isDir());
+        QVERIFY(QFile::exists(settingsPath() + "/keep.txt"));
+    }
+};
+
+QTEST_MAIN(TestBadSettings)
+#include "tst_badsettings.moc"

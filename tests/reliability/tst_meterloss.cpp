@@ -1,0 +1,161 @@
+// The meter link dies while readings are being recorded: the real driver
+// plugin, loaded by the window from its Lib folder, talks to the simulated
+// meter over a pseudo-terminal, and the simulator is killed, stopped or hangs
+// up. Nothing recorded may be lost, and Connect must work again.
+
+#include "dmmdata.h"
+#include "imydmm.h"
+#include "windowprobe.h"
+
+#include <QPluginLoader>
+#include <QProcess>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+class Simulator
+{
+public:
+    ~Simulator() { stop(); }
+
+    bool start(const QStringList &args)
+    {
+        process.setProgram(QStringLiteral(K5206_SIM_PATH));
+        process.setArguments(args);
+        process.start();
+        if (!process.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!process.canReadLine() && t.elapsed() < 10000)
+            process.waitForReadyRead(100);
+        path = QString::fromLocal8Bit(process.readLine()).trimmed();
+        return !path.isEmpty();
+    }
+
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+
+    QProcess process;
+    QString path;
+};
+
+// Counts the readings the driver hands out, in the driver's own thread.
+class EmitCounter : public QObject
+{
+    Q_OBJECT
+public:
+    std::atomic<int> count { 0 };
+public slots:
+    void onDisplay(DmmData *) { ++count; }
+};
+
+} // namespace
+
+class TestMeterLoss : public QObject
+{
+    Q_OBJECT
+
+private:
+    QObject *driver = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QPluginLoader loader(QCoreApplication::applicationDirPath() + QStringLiteral("/Lib/k5206driver.so"));
+        driver = loader.instance();
+        QVERIFY2(driver, qPrintable(loader.errorString()));
+        QVERIFY(qobject_cast<IMyDmm *>(driver));
+    }
+
+    void cleanup() { qunsetenv("K5206_SERIAL_PORT"); }
+
+    void linkDiesMidRecording_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("simulator killed") << "kill";
+        QTest::newRow("simulator stopped") << "terminate";
+        QTest::newRow("meter hangs up") << "hangup";
+    }
+
+    void linkDiesMidRecording()
+    {
+        QFETCH(QString, fault);
+        QStringList args { "--seed", "5", "--step-ms", "1000" };
+        if (fault == "hangup")
+            args << "--hangup-after" << "12";
+        Simulator sim;
+        QVERIFY(sim.start(args));
+        qputenv("K5206_SERIAL_PORT", sim.path.toLocal8Bit());
+
+        Widget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        WindowProbe probe(&w);
+        auto *options = qobject_cast<IMyDmm *>(driver);
+        options->setInfinite(true);
+        options->setSkipRepeat(false);
+        options->setSampleRate(20);
+
+        EmitCounter emitted;
+        QVERIFY(connect(driver, SIGNAL(display( DmmData *)), &emitted, SLOT(onDisplay(DmmData*)),
+                        Qt::DirectConnection));
+        QSignalSpy closed(driver, SIGNAL(closed()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled("actionConnect"), 5000);
+        probe.action("actionConnect")->trigger();
+        QCOMPARE(probe.linkActions(), QString("0110"));
+        probe.action("actionStart")->trigger();
+        QCOMPARE(probe.linkActions(), QString("0101"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= 6, 15000);
+        if (fault == "kill")
+            sim.process.kill();
+        else if (fault == "terminate")
+            sim.process.terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 15000);
+        QCoreApplication::processEvents();
+
+        // Connect alone is enabled, and nothing that arrived went missing.
+        QCOMPARE(probe.linkActions(), QString("1000"));
+        const int before = probe.rows(0);
+        QCOMPARE(before, emitted.count.load());
+        if (fault == "hangup")
+            QCOMPARE(before, 12);
+        QCOMPARE(probe.points(0), before);
+        const QStringList recorded = probe.rowTexts(0);
+        QCOMPARE(probe.rows(1), 0);
+
+        // The meter comes back on a new port: Connect records on after the
+        // rows kept from before.
+        Simulator again;
+        QVERIFY(again.start({ "--seed", "6", "--step-ms", "1000" }));
+        qputenv("K5206_SERIAL_PORT", again.path.toLocal8Bit());
+        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled("actionConnect"), 5000);
+        probe.action("actionConnect")->trigger();
+        QCOMPARE(probe.linkActions(), QString("0110"));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= before + 4, 15000);
+        probe.action("actionDisconnect")->trigger();
+        QCOMPARE(closed.count(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(probe.linkActions(), QString("1000"));
+
+        QCOMPARE(probe.rows(0), emitted.count.load());
+        QCOMPARE(probe.points(0), probe.rows(0));
+        QCOMPARE(probe.rowTexts(0).mid(0, before), recorded);
+        disconnect(driver, nullptr, &emitted, nullptr);
+    }
+};
+
+QTEST_MAIN(TestMeterLoss)
+#include "tst_meterloss.moc"
