@@ -35,34 +35,14 @@ QPen dottedPen()
     return QPen(Qt::black, 1, Qt::DotLine);
 }
 
-// A single-line text with its advance width, rounded as the integer font
-// metrics round it.
-struct Label
-{
-    Label(const QFontMetricsF &fm, const QString &s)
-        : text(s), advance(fm.horizontalAdvance(s)), width(qRound(advance))
-    {
-    }
-    QString text;
-    qreal advance;
-    int width;
-};
-
-// Draws the label centred in the rectangle (x, y, label.width, h): the same
-// pixels as drawText with a rectangle and Qt::AlignCenter, without laying the
-// text out a second time.
-void drawCentred(QPainter &painter, const QFontMetricsF &fm, int x, int y, int h, const Label &label)
-{
-    const qreal baseline = y + (h - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
-    painter.drawText(QPointF(x + (label.width - label.advance) / 2, baseline), label.text);
-}
-
 } // namespace
 
 DMMChart::DMMChart(QWidget *parent)
     : QFrame(parent)
 {
     setAttribute(Qt::WA_MouseTracking);
+    // The layers cover the whole widget: no background to paint first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     lines_.append(new ChartLine(QColor(250, 150, 0, 255), this));
     readoutTimer_.setSingleShot(true);
     connect(&readoutTimer_, &QTimer::timeout, this, &DMMChart::slotTmrIndicatorTimeout);
@@ -216,24 +196,33 @@ void DMMChart::composeLayers()
         changed = true;
     }
 
+    // A layer without anything of its own shares the pixels of the one
+    // below; one with an overlay is drawn into a buffer of its own that is
+    // kept from paint to paint, so a redraw copies pixels but allocates none.
     if (curvesDirty_ || changed) {
         curvesDirty_ = false;
-        curvesLayer_ = axesLayer_;
-        if (hasData()) {
-            if (!curvesLayer_.isNull()) {
-                QPainter painter(&curvesLayer_);
-                drawSeries(painter);
-            }
-            changed = true;
+        selectionLayer_ = QPixmap();
+        displayLayer_ = QPixmap();
+        copyLayer(curvesLayer_, axesLayer_);
+        if (hasData() && !curvesLayer_.isNull()) {
+            QPainter painter(&curvesLayer_);
+            drawSeries(painter);
         }
+        changed = true;
     }
 
     if (selectionDirty_ || changed) {
         selectionDirty_ = false;
-        selectionLayer_ = curvesLayer_;
-        if (dragging_ && !selectionLayer_.isNull()) {
-            QPainter painter(&selectionLayer_);
+        displayLayer_ = QPixmap();
+        selectionLayer_ = QPixmap();
+        if (dragging_ && !curvesLayer_.isNull()) {
+            copyLayer(selectionBuffer_, curvesLayer_);
+            QPainter painter(&selectionBuffer_);
             drawSelection(painter);
+            painter.end();
+            selectionLayer_ = selectionBuffer_;
+        } else {
+            selectionLayer_ = curvesLayer_;
         }
         changed = true;
     }
@@ -243,12 +232,32 @@ void DMMChart::composeLayers()
         // the read-out goes as soon as the cursor is no longer shown.
         if (!readoutTimer_.isActive())
             cursorDirty_ = false;
-        displayLayer_ = selectionLayer_;
-        if (hasData() && cursorVisible_ && !displayLayer_.isNull()) {
-            QPainter painter(&displayLayer_);
+        displayLayer_ = QPixmap();
+        if (hasData() && cursorVisible_ && !selectionLayer_.isNull()) {
+            copyLayer(displayBuffer_, selectionLayer_);
+            QPainter painter(&displayBuffer_);
             drawCursor(painter);
+            painter.end();
+            displayLayer_ = displayBuffer_;
+        } else {
+            displayLayer_ = selectionLayer_;
         }
     }
+}
+
+void DMMChart::copyLayer(QPixmap &target, const QPixmap &source)
+{
+    if (source.isNull()) {
+        target = QPixmap();
+        return;
+    }
+    if (target.size() != source.size() || !target.isDetached()) {
+        target = source.copy();
+        return;
+    }
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, source);
 }
 
 void DMMChart::rescale()
@@ -330,7 +339,6 @@ void DMMChart::computeGrid()
 void DMMChart::drawAxes(QPainter &painter)
 {
     painter.setFont(font());
-    const QFontMetricsF fm(painter.font());
     const int h = QFontMetrics(painter.font()).height();
     const int L = plotRect_.left();
     const int T = plotRect_.top();
@@ -359,8 +367,8 @@ void DMMChart::drawAxes(QPainter &painter)
         const long long index = static_cast<long long>(i) * xLabelStep_ + firstIndex_;
         if (index < 0 || index >= first->pointCount())
             break;
-        const Label label(fm, first->points().at(static_cast<int>(index))->time().toString(QLatin1String(timeFormat)));
-        drawCentred(painter, fm, xs.at(i) - label.width / 2, B + 7, h, label);
+        const QString text = first->points().at(static_cast<int>(index))->time().toString(QLatin1String(timeFormat));
+        labels_.drawCentred(painter, xs.at(i) - labels_.get(painter.font(), text).width / 2, B + 7, h, text);
     }
 
     // Y axis, then the grid above and below the zero line with its labels.
@@ -379,25 +387,23 @@ void DMMChart::drawAxes(QPainter &painter)
             painter.drawLine(L, y, L + W, y);
         painter.setPen(defaultPen);
         for (int j = 0; j <= count; ++j) {
-            const Label label(fm, ValueLabel::text(j * yLabelStep_, yLabelDecimals_, direction > 0));
-            drawCentred(painter, fm, L - 7 - label.width, ys.at(j) - h / 2, h, label);
+            const QString text = ValueLabel::text(j * yLabelStep_, yLabelDecimals_, direction > 0);
+            labels_.drawCentred(painter, L - 7 - labels_.get(painter.font(), text).width, ys.at(j) - h / 2, h, text);
         }
     }
 
     // Titles: the y title turned to read upwards, centred on the plot's
     // height in the part of the left margin that the labels leave free.
-    const int w0 = Label(fm, QStringLiteral("000.0k ")).width;
-    const Label yTitle(fm, yAxisTitle_);
-    const int wy = yTitle.width;
+    const int w0 = labels_.get(painter.font(), QStringLiteral("000.0k ")).width;
+    const int wy = labels_.get(painter.font(), yAxisTitle_).width;
     painter.save();
     painter.translate((leftMargin_ - w0) / 2 - h / 2, wy / 2 + H / 2 + T);
     painter.rotate(-90);
-    drawCentred(painter, fm, 0, 0, h, yTitle);
+    painter.drawText(QRect(0, 0, wy, h), Qt::AlignCenter, yAxisTitle_);
     painter.restore();
 
-    const Label xTitle(fm, xAxisTitle_);
-    const int wx = xTitle.width;
-    drawCentred(painter, fm, L + W / 2 - wx / 2, B + h + (bottomMargin_ - h) / 2, h, xTitle);
+    const int wx = labels_.get(painter.font(), xAxisTitle_).width;
+    labels_.drawCentred(painter, L + W / 2 - wx / 2, B + h + (bottomMargin_ - h) / 2, h, xAxisTitle_);
 }
 
 void DMMChart::drawSeries(QPainter &painter)

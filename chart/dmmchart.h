@@ -3,6 +3,7 @@
 
 #include "chartline.h"
 #include "chartpoint.h"
+#include "labelcache.h"
 
 #include <QColor>
 #include <QFrame>
@@ -113,6 +114,8 @@ protected:
 
 private:
     void composeLayers();
+    // Makes target a copy of source, in place when it can.
+    static void copyLayer(QPixmap &target, const QPixmap &source);
     void rescale();
     void computeGrid();
     void drawAxes(QPainter &painter);
@@ -131,6 +134,9 @@ private:
     QPixmap curvesLayer_;
     QPixmap displayLayer_;
     QPixmap selectionLayer_;
+    // Pixels of the selection and display layers while they carry an overlay.
+    QPixmap selectionBuffer_;
+    QPixmap displayBuffer_;
     QTimer readoutTimer_;
     bool axesDirty_ = true;
     bool curvesDirty_ = true;
@@ -161,6 +167,7 @@ private:
     QString xAxisTitle_;
     QString yAxisTitle_;
     int yLabelDecimals_ = 2;
+    LabelCache labels_;
 };
 
 #endif

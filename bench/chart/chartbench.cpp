@@ -1,6 +1,9 @@
 // Redraw and pointer-move costs of the chart at 1e3 .. 1e6 points, against
 // drawing every vertex and against QCustomPlot's replot of the same data at
-// the same size. Runs headless; prints medians in milliseconds.
+// the same size. Runs headless; prints medians in milliseconds of the
+// thread's CPU time (kernel time included), so that other processes on a
+// busy machine do not end up in the figures; wall-clock medians follow for
+// comparison.
 
 #include "curvepainter.h"
 #include "dmmchart.h"
@@ -9,11 +12,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,12 +58,29 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timeMs(const std::function<void()> &f)
+double threadCpuMs()
 {
-    QElapsedTimer t;
-    t.start();
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Sample
+{
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    double cpuMedian() const { return median(cpu); }
+    double wallMedian() const { return median(wall); }
+};
+
+void measure(Sample &sample, const std::function<void()> &f)
+{
+    QElapsedTimer wall;
+    const double cpu0 = threadCpuMs();
+    wall.start();
     f();
-    return t.nsecsElapsed() / 1e6;
+    sample.wall.push_back(wall.nsecsElapsed() / 1e6);
+    sample.cpu.push_back(threadCpuMs() - cpu0);
 }
 
 size_t heapInUse()
@@ -74,7 +96,7 @@ struct Subject
     std::unique_ptr<DMMChart> chart;
     std::unique_ptr<QCustomPlot> plot;
     MinMaxPyramid everyVertexValues;
-    std::vector<double> ours, every, qcp, move;
+    Sample ours, every, qcp, move;
     int moveStep = 0;
 };
 
@@ -131,6 +153,41 @@ void drawEveryVertex(Subject &s)
     CurvePainter::drawEveryVertex(p, s.everyVertexValues, 0, s.count - 1, map);
 }
 
+// The reduced curve against the curve through every vertex on the plot
+// area alone: pixels that differ, and spikes whose tip is not lit.
+void comparePictures(Subject &s, int &differ, int &lostSpikes)
+{
+    CurveMapping map;
+    const QRect r = s.chart->plotRect();
+    map.left = 0;
+    map.top = 0;
+    map.bottom = r.height() - 1;
+    map.zeroY = s.chart->zeroY() - r.top();
+    map.xScale = s.chart->xScale();
+    map.yScale = s.chart->yScale();
+    QImage every(r.size(), QImage::Format_RGB32);
+    QImage reduced(r.size(), QImage::Format_RGB32);
+    for (QImage *img : {&every, &reduced}) {
+        img->fill(Qt::white);
+        QPainter p(img);
+        p.setPen(QPen(QColor(250, 150, 0), 1));
+        if (img == &every)
+            CurvePainter::drawEveryVertex(p, s.everyVertexValues, 0, s.count - 1, map);
+        else
+            CurvePainter::drawReduced(p, s.chart->line(0)->values(), 0, s.count - 1, map);
+    }
+    differ = 0;
+    for (int y = 0; y < every.height(); ++y)
+        for (int x = 0; x < every.width(); ++x)
+            differ += every.pixel(x, y) != reduced.pixel(x, y);
+    lostSpikes = 0;
+    for (int i = 2500; i < s.count; i += 4999) {
+        const QPoint tip(map.x(i), map.y(s.data[static_cast<size_t>(i)]));
+        if (reduced.pixel(tip) != QColor(250, 150, 0).rgb())
+            ++lostSpikes;
+    }
+}
+
 void moveOnce(Subject &s)
 {
     // Alternate between two places so that every move lands on a new point.
@@ -157,7 +214,8 @@ int main(int argc, char **argv)
         const size_t before = heapInUse();
         buildChart(s);
         const size_t after = heapInUse();
-        std::printf("  %8d points: chart heap %.1f bytes per point\n", n, double(after - before) / n);
+        std::printf("  %8d points: chart heap %.1f bytes per point (its picture layers included)\n", n,
+                    double(after - before) / n);
         buildPlot(s);
         for (double v : s.data)
             s.everyVertexValues.append(v);
@@ -174,36 +232,55 @@ int main(int argc, char **argv)
     for (int rep = 0; rep < repetitions; ++rep) {
         for (auto &entry : subjects) {
             Subject &s = entry.second;
-            s.ours.push_back(timeMs([&] {
+            measure(s.ours, [&] {
                 s.chart->refresh();
                 s.chart->grab();
-            }));
-            s.every.push_back(timeMs([&] { drawEveryVertex(s); }));
-            s.qcp.push_back(timeMs([&] { s.plot->toPixmap(chartWidth, chartHeight); }));
-            if (s.count == 1000 || s.count == 1000000)
-                s.move.push_back(timeMs([&] { moveOnce(s); }));
+            });
+            measure(s.every, [&] { drawEveryVertex(s); });
+            measure(s.qcp, [&] { s.plot->toPixmap(chartWidth, chartHeight); });
+        }
+    }
+    // Pointer moves come in streams: measured in a loop of their own, the
+    // two sizes taking turns, not right after a replot that swept the caches.
+    for (int rep = 0; rep < 10 * repetitions; ++rep) {
+        for (int n : {1000, 1000000}) {
+            Subject &s = subjects[n];
+            measure(s.move, [&] { moveOnce(s); });
         }
     }
 
-    std::printf("\nFull redraw, %d x %d widget (%d x %d plot), median ms:\n", chartWidth, chartHeight, plotWidth,
-                plotHeight);
-    std::printf("  %10s %12s %14s %14s\n", "points", "DMMChart", "every vertex", "QCustomPlot");
+    std::printf("\nFull redraw, %d x %d widget (%d x %d plot), median ms of CPU time (wall clock):\n", chartWidth,
+                chartHeight, plotWidth, plotHeight);
+    std::printf("  %10s %20s %20s %20s\n", "points", "DMMChart", "every vertex", "QCustomPlot");
     for (auto &entry : subjects) {
         Subject &s = entry.second;
-        std::printf("  %10d %12.3f %14.3f %14.3f\n", s.count, median(s.ours), median(s.every), median(s.qcp));
+        std::printf("  %10d %10.3f (%7.3f) %10.3f (%7.3f) %10.3f (%7.3f)\n", s.count, s.ours.cpuMedian(),
+                    s.ours.wallMedian(), s.every.cpuMedian(), s.every.wallMedian(), s.qcp.cpuMedian(),
+                    s.qcp.wallMedian());
     }
-    std::printf("  (every vertex: fill and curve only; QCustomPlot: toPixmap, antialiasing off)\n");
+    std::printf("  (DMMChart: full rescale and redraw of every layer, then the widget grabbed;\n"
+                "   every vertex: fill and curve only; QCustomPlot: toPixmap, antialiasing off)\n");
 
-    const double move1k = median(subjects[1000].move);
-    const double move1m = median(subjects[1000000].move);
-    std::printf("\nPointer move with read-out, median ms:\n");
-    std::printf("  %10d %12.3f\n  %10d %12.3f\n", 1000, move1k, 1000000, move1m);
+    std::printf("\nReduced curve against every vertex, %d x %d plot:\n", plotWidth, plotHeight);
+    for (auto &entry : subjects) {
+        int differ = 0;
+        int lost = 0;
+        comparePictures(entry.second, differ, lost);
+        std::printf("  %10d points: %d pixels differ, %d of %d spikes not visible\n", entry.first, differ, lost,
+                    (entry.first + 2498) / 4999);
+    }
+
+    const double move1k = subjects[1000].move.cpuMedian();
+    const double move1m = subjects[1000000].move.cpuMedian();
+    std::printf("\nPointer move onto a new point, read-out drawn, widget grabbed, median ms of CPU time (wall):\n");
+    std::printf("  %10d %10.3f (%7.3f)\n", 1000, move1k, subjects[1000].move.wallMedian());
+    std::printf("  %10d %10.3f (%7.3f)\n", 1000000, move1m, subjects[1000000].move.wallMedian());
     std::printf("  move 1e6 / move 1e3:             %.2f (goal <= 2)\n", move1m / move1k);
 
-    const double ours1k = median(subjects[1000].ours);
-    const double ours1m = median(subjects[1000000].ours);
-    const double qcp1m = median(subjects[1000000].qcp);
-    std::printf("\nGoals:\n");
+    const double ours1k = subjects[1000].ours.cpuMedian();
+    const double ours1m = subjects[1000000].ours.cpuMedian();
+    const double qcp1m = subjects[1000000].qcp.cpuMedian();
+    std::printf("\nGoals (CPU time):\n");
     std::printf("  redraw 1e6 / redraw 1e3:         %.2f (goal <= 3)\n", ours1m / ours1k);
     std::printf("  redraw 1e6 / QCustomPlot 1e6:    %.2f (goal <= 0.5)\n", ours1m / qcp1m);
     return 0;

@@ -73,8 +73,9 @@ private slots:
         QTest::addColumn<int>("nanEvery");
         QTest::newRow("1000 points, one or two per column") << 1000 << 0;
         QTest::newRow("5000 points") << 5000 << 0;
+        QTest::newRow("12000 points, columns of 15") << 12000 << 0;
         QTest::newRow("20000 points") << 20000 << 0;
-        QTest::newRow("200000 points") << 200000 << 0;
+        QTest::newRow("200000 points, dense columns") << 200000 << 0;
         QTest::newRow("20000 points with NaN gaps") << 20000 << 1500;
     }
 
