@@ -142,7 +142,7 @@ int sign(int v)
 class ReducedCurve
 {
 public:
-    static const int densePoints = 32;
+    static constexpr int densePoints = 32;
 
     explicit ReducedCurve(QPainter &painter) : run_(painter) {}
 
@@ -251,7 +251,7 @@ public:
     }
 
 private:
-    static const int stub = 2;
+    static constexpr int stub = 2;
 
     void setPrev(const QPoint &at)
     {

@@ -29,7 +29,7 @@ public:
     void drawCentred(QPainter &painter, int x, int y, int h, const QString &text);
 
 private:
-    static const int maxEntries = 512;
+    static constexpr int maxEntries = 512;
     bool ready_ = false;
     QFont font_;
     qreal ascent_ = 0;

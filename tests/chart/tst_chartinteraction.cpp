@@ -149,8 +149,13 @@ private slots:
         QVERIFY(chart->cursorVisible());
         QVERIFY(colorCount(F::render(*chart), chart->cursorColor(), chart->rect()) > 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!chart->cursorVisible(), 6000);
-        QVERIFY(clock.elapsed() >= 2900);
+        // The single-shot timer ends the read-out 3000 ms after the move
+        // (a later move onto another point would only restart it); a coarse
+        // timer may fire up to 5 % early.
+        QVERIFY(chart->readoutRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!chart->readoutRunning(), 6000);
+        QVERIFY2(clock.elapsed() >= 2850, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!chart->cursorVisible());
         QTRY_COMPARE(colorCount(chart->displayLayer().toImage().convertToFormat(QImage::Format_RGB32),
                                 chart->cursorColor(), chart->rect()),
                      0);
