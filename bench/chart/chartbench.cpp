@@ -17,7 +17,9 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -83,10 +85,15 @@ void measure(Sample &sample, const std::function<void()> &f)
     sample.cpu.push_back(threadCpuMs() - cpu0);
 }
 
+// Bytes the C library has handed out; 0 where it cannot tell.
 size_t heapInUse()
 {
+#if defined(__GLIBC__)
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
 }
 
 struct Subject
