@@ -87,6 +87,27 @@ private:
         return names;
     }
 
+    // The packages `roots` pull in on this machine, themselves included.
+    static QSet<QString> withTheirDependencies(const QSet<QString> &roots)
+    {
+        QSet<QString> seen = roots;
+        QStringList queue = roots.values();
+        while (!queue.isEmpty()) {
+            const QString package = queue.takeFirst();
+            const Run r = run(QStringLiteral("dpkg-query"),
+                              { QStringLiteral("-W"), QStringLiteral("-f=${Depends},${Pre-Depends}"), package }, 20000);
+            if (r.exitCode != 0)
+                continue;
+            for (const QString &name : dependencyNames(r.output)) {
+                if (!seen.contains(name)) {
+                    seen << name;
+                    queue << name;
+                }
+            }
+        }
+        return seen;
+    }
+
     static QString owningPackage(const QString &path)
     {
         QStringList candidates { path, QFileInfo(path).canonicalFilePath() };
@@ -243,7 +264,7 @@ private slots:
     }
 
     // Every library the installed binaries load directly comes from a package
-    // that the package depends on.
+    // that the package depends on, directly or through a listed package.
     void dependsCoversLinkedLibraries()
     {
         skipWithoutRoot(QStringLiteral("package"));
@@ -256,6 +277,8 @@ private slots:
         const QSet<QString> depends = dependencyNames(control.output);
         for (const char *expected : { "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5serialport5" })
             QVERIFY2(depends.contains(QLatin1String(expected)), qPrintable(control.output));
+        // A library may also come with a package that a listed one depends on.
+        const QSet<QString> installedWith = withTheirDependencies(depends);
 
         const QStringList binaries { m_packageRoot + QStringLiteral("/lib/k5206/k5206"),
                                      m_packageRoot + QStringLiteral("/lib/k5206/Lib/k5206driver.so"),
@@ -279,7 +302,7 @@ private slots:
                 const QRegularExpressionMatch m = where.match(resolved.output);
                 const QString path = !m.hasMatch() ? soname : !m.captured(1).isEmpty() ? m.captured(1) : m.captured(2);
                 const QString package = m.hasMatch() ? owningPackage(path) : QString();
-                if (package.isEmpty() || !depends.contains(package))
+                if (package.isEmpty() || !installedWith.contains(package))
                     missing << QStringLiteral("%1 needs %2 (%3, package %4)")
                                    .arg(QFileInfo(binary).fileName(), soname, path,
                                         package.isEmpty() ? QStringLiteral("unknown") : package);
