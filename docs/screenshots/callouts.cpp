@@ -65,6 +65,14 @@ QImage drawCallouts(const QPixmap &shot, const QList<Callout> &callouts, Callout
         return canvas;
     }
 
+    for (const Callout &c : callouts) {
+        if (!c.framed)
+            continue;
+        p.setPen(QPen(kMarker, 2.0, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(c.target.translated(offset)).adjusted(2, 2, -2, -2), 4, 4);
+    }
+
     // Markers on each side from the top down, pushed apart where targets lie
     // close together.
     QList<Callout> ordered = callouts;

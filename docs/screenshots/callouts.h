@@ -13,7 +13,8 @@ class QWidget;
 struct Callout
 {
     int number;
-    QRect target; // in the screenshot's pixels
+    QRect target;         // in the screenshot's pixels
+    bool framed = false;  // also draw a frame round the target (for whole areas)
 };
 
 enum class CalloutPlacement {

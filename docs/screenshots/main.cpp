@@ -302,10 +302,10 @@ private:
         save(m_window->grab(), "window.png");
 
         QList<Callout> parts;
-        parts << Callout { 1, rectIn(child<QToolBar>(m_window, "mainToolBar"), m_window) }
-              << Callout { 2, rectIn(child<QDockWidget>(m_window, "dwLCD"), m_window).adjusted(0, 0, 0, -140) }
-              << Callout { 3, rectIn(child<QDockWidget>(m_window, "dwRecord"), m_window) }
-              << Callout { 4, rectIn(child<QDockWidget>(m_window, "dwChart"), m_window) };
+        parts << Callout { 1, rectIn(child<QToolBar>(m_window, "mainToolBar"), m_window), true }
+              << Callout { 2, rectIn(child<QDockWidget>(m_window, "dwLCD"), m_window), true }
+              << Callout { 3, rectIn(child<QDockWidget>(m_window, "dwRecord"), m_window), true }
+              << Callout { 4, rectIn(child<QDockWidget>(m_window, "dwChart"), m_window), true };
         save(drawCallouts(m_window->grab(), parts), "window-parts.png");
 
         auto *toolBar = child<QToolBar>(m_window, "mainToolBar");
