@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cstddef>
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,7 +25,9 @@
 #endif
 #endif
 #ifdef K5206_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer allocator's count of bytes in use (its public interface;
+// GCC installs no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
