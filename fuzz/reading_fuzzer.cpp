@@ -184,6 +184,13 @@ void clearWindow()
 
 } // namespace
 
+// At namespace scope and outside the C-linkage entry points, so that the
+// resource function it declares keeps its C++ name.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -193,7 +200,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static char *qtArgv[] = { (*argv)[0], nullptr };
     (void)argc;
     static QApplication app(qtArgc, qtArgv);
-    Q_INIT_RESOURCE(resources);
+    initResources();
 
     window = new Widget;
     window->show();

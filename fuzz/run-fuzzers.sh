@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one
 # for a bounded number of runs over its seed corpus in fuzz/corpus/<name>.
 #   fuzz/run-fuzzers.sh [runs]      (default 200000 runs per target; the
-#                                    reading path, a whole window, gets a
-#                                    twentieth of that)
+#                                    reading path, a whole window checked
+#                                    for leaks after every input, gets a
+#                                    two-hundredth of that)
 # New inputs found go to build-fuzz/corpus/<name>, not into the repository.
 set -euo pipefail
 
@@ -16,13 +17,16 @@ runs="${1:-200000}"
 targets=(
     "decoder_fuzzer:decoder:$runs"
     "settings_fuzzer:settings:$runs"
-    "reading_fuzzer:reading:$(( runs / 20 ))"
+    "reading_fuzzer:reading:$(( runs / 200 ))"
 )
 
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j2
+
+# Leaks inside Qt and the system libraries that are not ours (see the file).
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 
 status=0
 for entry in "${targets[@]}"; do
