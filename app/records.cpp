@@ -61,6 +61,13 @@ void setupRecordView(QTableView *view, QAbstractItemModel *model, std::initializ
         view->setColumnWidth(column++, width);
 }
 
+// A row header keeps the storage of as many sections as its table ever had
+// rows. Once the table is cleared, a new header gives that memory back.
+void renewRowHeader(QTableView *view)
+{
+    view->setVerticalHeader(new BlankRowHeader(view));
+}
+
 } // namespace
 
 void Widget::setupRecordViews()
@@ -78,10 +85,12 @@ void Widget::on_actionDelete_triggered()
 
     if (ui->stackedWgtTable->currentIndex() == 0) {
         resModel->clearRecords();
+        renewRowHeader(ui->tv);
         if (resChart)
             resChart->clearPoints();
     } else {
         voltModel->clearRecords();
+        renewRowHeader(ui->tvVolt);
         if (voltChart)
             voltChart->clearPoints();
     }
