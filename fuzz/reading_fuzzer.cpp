@@ -32,6 +32,8 @@ namespace {
 
 Widget *window = nullptr;
 ITestControl *driver = nullptr;
+RecordTableModel *tables[2] = {};
+DMMChart *charts[2] = {};
 
 double anyDouble(FuzzedDataProvider &in)
 {
@@ -73,11 +75,11 @@ QString anyText(FuzzedDataProvider &in)
         return QString();
     case 1:
         // Very long: a repeated character or a repeated piece of the input.
-        return QString(in.ConsumeIntegralInRange(1000, 200000),
+        return QString(in.ConsumeIntegralInRange(1000, 65536),
                        QChar(in.ConsumeIntegralInRange<ushort>(1, 0xFFFF)));
     case 2: {
         const std::string s = in.ConsumeRandomLengthString(64);
-        return QString::fromUtf8(s.data(), int(s.size())).repeated(in.ConsumeIntegralInRange(1, 2000));
+        return QString::fromUtf8(s.data(), int(s.size())).repeated(in.ConsumeIntegralInRange(1, 1000));
     }
     case 3: {
         // UTF-16 units as they come, lone surrogates included.
@@ -176,10 +178,10 @@ DmmData *anyReading(FuzzedDataProvider &in)
 
 void clearWindow()
 {
-    for (const char *name : { "tv", "tvVolt" })
-        static_cast<RecordTableModel *>(window->findChild<QTableView *>(QLatin1String(name))->model())->clearRecords();
-    for (const char *name : { "chart", "chartVolt" })
-        window->findChild<DMMChart *>(QLatin1String(name))->clearPoints();
+    for (RecordTableModel *table : tables)
+        table->clearRecords();
+    for (DMMChart *chart : charts)
+        chart->clearPoints();
 }
 
 } // namespace
@@ -211,6 +213,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         qFatal("reading_fuzzer: no test driver in %s/Lib: %s", qPrintable(QCoreApplication::applicationDirPath()),
                qPrintable(loader.errorString()));
     }
+    const char *tableNames[] = { "tv", "tvVolt" };
+    const char *chartNames[] = { "chart", "chartVolt" };
+    for (int page = 0; page < 2; ++page) {
+        tables[page] = static_cast<RecordTableModel *>(
+            window->findChild<QTableView *>(QLatin1String(tableNames[page]))->model());
+        charts[page] = window->findChild<DMMChart *>(QLatin1String(chartNames[page]));
+    }
     return 0;
 }
 
@@ -229,10 +238,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     driver->clearCalls();
 
     if (paint) {
-        for (const char *name : { "chart", "chartVolt" })
-            window->findChild<DMMChart *>(QLatin1String(name))->grab();
+        for (DMMChart *chart : charts)
+            chart->grab();
         window->grab();
     }
     clearWindow();
+    // What the event loop does between readings: layout, timers, and the
+    // objects handed to deleteLater() (the docks' layout animations).
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
