@@ -99,28 +99,33 @@ private slots:
         // Turns of the event loop while the readings come in: each turn
         // wakes the event dispatcher once.
         int turns = 0;
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [&] {
+        QObject scope;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &scope, [&] {
             const int arrived = probe.rows(0);
             if (arrived > 0 && arrived < total)
                 ++turns;
         });
 
-        QThread *thread = QThread::create([&] {
+        // Waited for on every way out, so that it never outlives what it uses.
+        const auto join = [](QThread *t) {
+            t->wait();
+            delete t;
+        };
+        std::unique_ptr<QThread, decltype(join)> thread(QThread::create([&] {
             for (int i = 0; i < total; ++i) {
                 DmmData *d = counter.make(0, i);
                 // As the driver does: the receiver's thread owns the reading.
                 d->moveToThread(qApp->thread());
                 driver->emitDisplay(d);
             }
-        });
+        }), join);
         QElapsedTimer clock;
         clock.start();
         thread->start();
         QTRY_COMPARE_WITH_TIMEOUT(probe.rows(0), total, 120000);
         const qint64 ms = clock.elapsed();
         QVERIFY(thread->wait(10000));
-        delete thread;
-        disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+        QObject::disconnect(QAbstractEventDispatcher::instance(), nullptr, &scope, nullptr);
         qInfo("%d readings recorded in %lld ms; the event loop turned %d times meanwhile", total, ms, turns);
 
         QVERIFY(allInGuiThread);
