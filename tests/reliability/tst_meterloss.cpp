@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -58,6 +59,18 @@ public:
     std::atomic<int> count { 0 };
 public slots:
     void onDisplay(DmmData *) { ++count; }
+};
+
+// Runs a function when the signal it is connected to arrives.
+class SignalHook : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SignalHook(std::function<void()> f) : m_f(std::move(f)) {}
+public slots:
+    void fire() { m_f(); }
+private:
+    std::function<void()> m_f;
 };
 
 } // namespace
@@ -107,10 +120,16 @@ private slots:
         options->setSkipRepeat(false);
         options->setSampleRate(20);
 
+        QStringList actionsOnClosed;
         EmitCounter emitted;
         QVERIFY(connect(driver, SIGNAL(display( DmmData *)), &emitted, SLOT(onDisplay(DmmData*)),
                         Qt::DirectConnection));
         QSignalSpy closed(driver, SIGNAL(closed()));
+        // The actions as the window left them on closed(), before the
+        // driver's device polling may report the port gone (which disables
+        // Connect until the meter is back).
+        SignalHook onClosed([&] { actionsOnClosed << probe.linkActions(); });
+        QVERIFY(connect(driver, SIGNAL(closed()), &onClosed, SLOT(fire())));
 
         QTRY_VERIFY_WITH_TIMEOUT(probe.enabled("actionConnect"), 5000);
         probe.action("actionConnect")->trigger();
@@ -127,7 +146,7 @@ private slots:
         QCoreApplication::processEvents();
 
         // Connect alone is enabled, and nothing that arrived went missing.
-        QCOMPARE(probe.linkActions(), QString("1000"));
+        QCOMPARE(actionsOnClosed, QStringList { "1000" });
         const int before = probe.rows(0);
         // (A reply on its way when the port goes may be lost with it; what
         // the driver handed out is all there.)
@@ -148,10 +167,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= before + 4, 15000);
         probe.action("actionDisconnect")->trigger();
         QCOMPARE(closed.count(), 2);
-        QCoreApplication::processEvents();
-        QCOMPARE(probe.linkActions(), QString("1000"));
+        QCOMPARE(actionsOnClosed, (QStringList { "1000", "1000" }));
 
-        QCOMPARE(probe.rows(0), emitted.count.load());
+        // Readings sent just before the link closed are still on their way.
+        QTRY_COMPARE(probe.rows(0), emitted.count.load());
         QCOMPARE(probe.points(0), probe.rows(0));
         QCOMPARE(probe.rowTexts(0).mid(0, before), recorded);
         disconnect(driver, nullptr, &emitted, nullptr);
