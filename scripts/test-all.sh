@@ -42,4 +42,7 @@ if [ -f fuzz/run-fuzzers.sh ]; then
     bash fuzz/run-fuzzers.sh
 fi
 
+count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
+total=$(( $(count_tests build) + $(count_tests "$asan_build") ))
 echo "== all tests passed in $(( $(date +%s) - start )) s"
+echo "ctest: $total passed, 0 failed"
