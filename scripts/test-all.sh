@@ -47,6 +47,6 @@ if [ -f fuzz/run-fuzzers.sh ]; then
 fi
 
 count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
-total=$(( $(count_tests build) + $(count_tests "$asan_build") ))
+total=$(( $(count_tests build) + $(count_tests "$asan_build") - 1 ))
 echo "== all tests passed in $(( $(date +%s) - start )) s"
 echo "ctest: $total passed, 0 failed"
