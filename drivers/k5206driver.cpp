@@ -78,6 +78,14 @@ bool K5206Driver::open(ISerialDevice *)
     thread->setObjectName(QStringLiteral("k5206 meter link"));
     auto *session = new MeterSession(factory, m_sampleRate, this->thread());
     session->moveToThread(thread);
+    // Connected before the session starts: the meter may answer the first
+    // request before start() has returned, and a reading emitted to nobody
+    // would be lost and never freed.
+    const quint64 generation = m_generation + 1;
+    connect(session, &MeterSession::reading, this, &K5206Driver::deliver, Qt::DirectConnection);
+    connect(session, &MeterSession::message, this, &K5206Driver::message, Qt::DirectConnection);
+    connect(session, &MeterSession::linkLost, this,
+            [this, generation](const QString &reason) { onLinkLost(generation, reason); }, Qt::QueuedConnection);
     thread->start();
 
     bool ok = false;
@@ -92,11 +100,7 @@ bool K5206Driver::open(ISerialDevice *)
         return false;
     }
 
-    const quint64 generation = ++m_generation;
-    connect(session, &MeterSession::reading, this, &K5206Driver::deliver, Qt::DirectConnection);
-    connect(session, &MeterSession::message, this, &K5206Driver::message, Qt::DirectConnection);
-    connect(session, &MeterSession::linkLost, this,
-            [this, generation](const QString &reason) { onLinkLost(generation, reason); }, Qt::QueuedConnection);
+    m_generation = generation;
     m_thread = thread;
     m_session = session;
     emit opened();

@@ -24,11 +24,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_odr_
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 status=0
-# The link-loss test kills the simulator while readings are on their way;
-# on a loaded machine one can still be queued for a window that is already
-# gone when the test program exits, which LeakSanitizer reports. It runs in
-# the normal build above; here it is left out until that is settled.
-ctest --test-dir "$asan_build" --output-on-failure -j 2 -E '^tst_meterloss$' || status=$?
+ctest --test-dir "$asan_build" --output-on-failure -j 2 || status=$?
 if compgen -G "$reports/*" >/dev/null; then
     for f in "$reports"/*; do
         echo "== sanitizer report $f"
@@ -47,6 +43,6 @@ if [ -f fuzz/run-fuzzers.sh ]; then
 fi
 
 count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
-total=$(( $(count_tests build) + $(count_tests "$asan_build") - 1 ))
+total=$(( $(count_tests build) + $(count_tests "$asan_build") ))
 echo "== all tests passed in $(( $(date +%s) - start )) s"
 echo "ctest: $total passed, 0 failed"

@@ -148,9 +148,9 @@ private slots:
         // Connect alone is enabled, and nothing that arrived went missing.
         QCOMPARE(actionsOnClosed, QStringList { "1000" });
         const int before = probe.rows(0);
-        // (A reply on its way when the port goes may be lost with it; what
-        // the driver handed out is all there.)
         QCOMPARE(before, emitted.count.load());
+        if (fault == "hangup")
+            QCOMPARE(before, 12); // every reply the meter sent
         QVERIFY(before >= 6);
         QCOMPARE(probe.points(0), before);
         const QStringList recorded = probe.rowTexts(0);
