@@ -4,11 +4,10 @@
 #include "devicewatcher.h"
 #include "dmmdata.h"
 #include "hidapibackend.h"
-#include "metersession.h"
+#include "meterconnection.h"
 #include "seriallink.h"
 
 #include <QMetaMethod>
-#include <QThread>
 
 K5206Driver::K5206Driver(QObject *parent) : QObject(parent), m_hid(std::make_unique<HidapiBackend>())
 {
@@ -16,11 +15,16 @@ K5206Driver::K5206Driver(QObject *parent) : QObject(parent), m_hid(std::make_uni
     m_watcher = new DeviceWatcher(*m_hid, this);
     connect(m_watcher, &DeviceWatcher::countChanged, this, &K5206Driver::usbRefreshed);
     m_watcher->startPolling(1000);
+
+    m_connection = new MeterConnection(m_sampleRate, this);
+    connect(m_connection, &MeterConnection::reading, this, &K5206Driver::deliver, Qt::DirectConnection);
+    connect(m_connection, &MeterConnection::message, this, &K5206Driver::message, Qt::DirectConnection);
+    connect(m_connection, &MeterConnection::lost, this, &K5206Driver::onLinkLost);
 }
 
 K5206Driver::~K5206Driver()
 {
-    shutDownSession();
+    m_connection->stop();
 }
 
 bool K5206Driver::setLibraryPath(const QString &path)
@@ -53,7 +57,7 @@ QString K5206Driver::devicePath(int index) const
 
 bool K5206Driver::open(ISerialDevice *)
 {
-    if (m_session)
+    if (m_connection->isRunning())
         return true;
 
     m_watcher->refresh();
@@ -74,35 +78,11 @@ bool K5206Driver::open(ISerialDevice *)
         return new BridgeLink(*hid, device.path.toStdString());
     };
 
-    auto *thread = new QThread;
-    thread->setObjectName(QStringLiteral("k5206 meter link"));
-    auto *session = new MeterSession(factory, m_sampleRate, this->thread());
-    session->moveToThread(thread);
-    // Connected before the session starts: the meter may answer the first
-    // request before start() has returned, and a reading emitted to nobody
-    // would be lost and never freed.
-    const quint64 generation = m_generation + 1;
-    connect(session, &MeterSession::reading, this, &K5206Driver::deliver, Qt::DirectConnection);
-    connect(session, &MeterSession::message, this, &K5206Driver::message, Qt::DirectConnection);
-    connect(session, &MeterSession::linkLost, this,
-            [this, generation](const QString &reason) { onLinkLost(generation, reason); }, Qt::QueuedConnection);
-    thread->start();
-
-    bool ok = false;
     QString error;
-    QMetaObject::invokeMethod(session, [&] { ok = session->start(error); }, Qt::BlockingQueuedConnection);
-    if (!ok) {
-        thread->quit();
-        thread->wait();
-        delete session;
-        delete thread;
+    if (!m_connection->start(factory, &error)) {
         emit message(error);
         return false;
     }
-
-    m_generation = generation;
-    m_thread = thread;
-    m_session = session;
     emit opened();
     return true;
 }
@@ -117,36 +97,21 @@ void K5206Driver::deliver(DmmData *data)
         delete data;
 }
 
-void K5206Driver::shutDownSession()
+bool K5206Driver::isOpen()
 {
-    if (!m_session)
-        return;
-    MeterSession *session = m_session;
-    QThread *thread = m_thread;
-    m_session = nullptr;
-    m_thread = nullptr;
-    ++m_generation;
-    QMetaObject::invokeMethod(session, [session] { session->stop(); }, Qt::BlockingQueuedConnection);
-    session->disconnect(this);
-    thread->quit();
-    thread->wait();
-    delete session;
-    delete thread;
+    return m_connection->isRunning();
 }
 
 void K5206Driver::close()
 {
-    if (!m_session)
+    if (!m_connection->isRunning())
         return;
-    shutDownSession();
+    m_connection->stop();
     emit closed();
 }
 
-void K5206Driver::onLinkLost(quint64 generation, const QString &reason)
+void K5206Driver::onLinkLost(const QString &reason)
 {
-    if (generation != m_generation || !m_session)
-        return;
     emit message(reason);
-    shutDownSession();
     emit closed();
 }

@@ -15,8 +15,7 @@
 class DeviceWatcher;
 class DmmData;
 class HidBackend;
-class MeterSession;
-class QThread;
+class MeterConnection;
 
 // The meter driver: the link, the device list, the bridge library path and
 // the recording options in one plugin object.
@@ -40,7 +39,7 @@ public:
     // IDmm
     bool open(ISerialDevice *device) override;
     void close() override;
-    bool isOpen() override { return m_session != nullptr; }
+    bool isOpen() override;
 
     // ICP2110
     bool setLibraryPath(const QString &path) override;
@@ -70,15 +69,12 @@ signals:
     void usbRefreshed(int num);
 
 private:
-    void shutDownSession();
-    void onLinkLost(quint64 generation, const QString &reason);
+    void onLinkLost(const QString &reason);
     void deliver(DmmData *data);
 
     std::unique_ptr<HidBackend> m_hid;
     DeviceWatcher *m_watcher = nullptr;
-    QThread *m_thread = nullptr;
-    MeterSession *m_session = nullptr;
-    quint64 m_generation = 0;
+    MeterConnection *m_connection = nullptr;
     QString m_libraryPath;
 
     bool m_skipRepeat = false;

@@ -3,11 +3,10 @@
 #include "bridgelink.h"
 #include "dmmdata.h"
 #include "fakebridge.h"
-#include "metersession.h"
+#include "meterconnection.h"
 #include "metersimulator.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 namespace {
 
@@ -64,11 +63,22 @@ BridgeFaultDriver::BridgeFaultDriver()
     qRegisterMetaType<DmmData *>("DmmData*");
     auto unplugged = m_unplugged;
     m_backend->entries.push_back({ kDevicePath, [unplugged] { return std::make_unique<SimulatedBridge>(unplugged); } });
+
+    m_connection = new MeterConnection(m_sampleRate, this);
+    connect(m_connection, &MeterConnection::reading, this, [this](DmmData *data) {
+        ++m_emitted;
+        emit display(data);
+    }, Qt::DirectConnection);
+    connect(m_connection, &MeterConnection::message, this, &BridgeFaultDriver::message, Qt::DirectConnection);
+    connect(m_connection, &MeterConnection::lost, this, [this](const QString &reason) {
+        emit message(reason);
+        emit closed();
+    });
 }
 
 BridgeFaultDriver::~BridgeFaultDriver()
 {
-    shutDownSession();
+    m_connection->stop();
 }
 
 QString BridgeFaultDriver::devicePath(int index) const
@@ -78,7 +88,7 @@ QString BridgeFaultDriver::devicePath(int index) const
 
 bool BridgeFaultDriver::open(ISerialDevice *)
 {
-    if (m_session)
+    if (m_connection->isRunning())
         return true;
     if (m_unplugged->load()) {
         emit message(QStringLiteral("No USB bridge is attached."));
@@ -87,64 +97,25 @@ bool BridgeFaultDriver::open(ISerialDevice *)
 
     FakeHidBackend *backend = m_backend.get();
     MeterSession::LinkFactory factory = [backend]() -> Link * { return new BridgeLink(*backend, kDevicePath); };
-    auto *thread = new QThread;
-    auto *session = new MeterSession(factory, m_sampleRate, this->thread());
-    session->moveToThread(thread);
-    thread->start();
-
-    bool ok = false;
     QString error;
-    QMetaObject::invokeMethod(session, [&] { ok = session->start(error); }, Qt::BlockingQueuedConnection);
-    if (!ok) {
-        thread->quit();
-        thread->wait();
-        delete session;
-        delete thread;
+    if (!m_connection->start(factory, &error)) {
         emit message(error);
         return false;
     }
-
-    const quint64 generation = ++m_generation;
-    connect(session, &MeterSession::reading, this, [this](DmmData *data) {
-        ++m_emitted;
-        emit display(data);
-    }, Qt::DirectConnection);
-    connect(session, &MeterSession::message, this, &BridgeFaultDriver::message, Qt::DirectConnection);
-    connect(session, &MeterSession::linkLost, this, [this, generation](const QString &reason) {
-        if (generation != m_generation || !m_session)
-            return;
-        emit message(reason);
-        shutDownSession();
-        emit closed();
-    }, Qt::QueuedConnection);
-    m_thread = thread;
-    m_session = session;
     emit opened();
     return true;
 }
 
-void BridgeFaultDriver::shutDownSession()
+bool BridgeFaultDriver::isOpen()
 {
-    if (!m_session)
-        return;
-    MeterSession *session = m_session;
-    QThread *thread = m_thread;
-    m_session = nullptr;
-    m_thread = nullptr;
-    ++m_generation;
-    QMetaObject::invokeMethod(session, [session] { session->stop(); }, Qt::BlockingQueuedConnection);
-    session->disconnect(this);
-    thread->quit();
-    thread->wait();
-    delete session;
-    delete thread;
+    return m_connection->isRunning();
 }
 
 void BridgeFaultDriver::close()
 {
-    if (!m_session)
+    if (!m_connection->isRunning())
         return;
-    shutDownSession();
+    m_connection->stop();
     emit closed();
 }
 

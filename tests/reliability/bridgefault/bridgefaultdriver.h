@@ -14,8 +14,7 @@
 
 class DmmData;
 class FakeHidBackend;
-class MeterSession;
-class QThread;
+class MeterConnection;
 
 // A meter driver for the link-fault tests: the real polling session and
 // bridge link, with the simulated meter behind an in-memory bridge chip
@@ -37,7 +36,7 @@ public:
 
     bool open(ISerialDevice *device) override;
     void close() override;
-    bool isOpen() override { return m_session != nullptr; }
+    bool isOpen() override;
 
     bool setLibraryPath(const QString &) override { return true; }
     QString libraryPath() const override { return QString(); }
@@ -68,13 +67,9 @@ signals:
     void usbRefreshed(int num);
 
 private:
-    void shutDownSession();
-
     std::shared_ptr<std::atomic<bool>> m_unplugged;
     std::unique_ptr<FakeHidBackend> m_backend;
-    QThread *m_thread = nullptr;
-    MeterSession *m_session = nullptr;
-    quint64 m_generation = 0;
+    MeterConnection *m_connection = nullptr;
     std::atomic<int> m_emitted { 0 };
 
     bool m_skipRepeat = false;
