@@ -25,6 +25,9 @@ K5206Driver::K5206Driver(QObject *parent) : QObject(parent), m_hid(std::make_uni
 K5206Driver::~K5206Driver()
 {
     m_connection->stop();
+    // The watcher's background check uses the HID backend: it goes first.
+    delete m_watcher;
+    m_watcher = nullptr;
 }
 
 bool K5206Driver::setLibraryPath(const QString &path)

@@ -379,7 +379,13 @@ private slots:
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(master >= 0);
         QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
-        const QString path = QString::fromLocal8Bit(::ptsname(master));
+        // Through a link of this test's own: once the terminal is closed,
+        // another program may get the same terminal number, and the port
+        // named by the link must not come back with it.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("meter");
+        QVERIFY(QFile::link(QString::fromLocal8Bit(::ptsname(master)), path));
         usePort(path);
         // Picked up by the driver's own polling, about once a second.
         QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 1, 4000);
@@ -387,6 +393,7 @@ private slots:
         QCOMPARE(m_devices->count(), m_bridges + 1);
 
         ::close(master);
+        QVERIFY(QFile::remove(path));
         QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 2, 4000);
         QCOMPARE(refreshed.at(1).at(0).toInt(), m_bridges);
         QTest::qWait(1500);
