@@ -201,9 +201,10 @@ private slots:
         config.stepMs = 1000;
         MeterSimulator model(config);
         // The meter time of a live reading names the simulator step that
-        // answered: 09:30:00 plus one second a step. A machine under load may let a reply time
-        // out and ask again, so a step can be answered for a request the
-        // driver gave up on; every reading must still be exactly its step's.
+        // answered: 09:30:00 plus one second a step. A machine under load
+        // may let a reply time out and ask again, so a step can be answered
+        // for a request the driver gave up on; every reading must still be
+        // exactly its step's.
         const QDateTime firstStep(QDate(2025, 3, 14), QTime(9, 30, 0));
         qint64 lastStep = -1;
         QHash<qint64, const DmmData *> byStep;
