@@ -6,8 +6,10 @@
 #include "settingswriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 namespace {
 
@@ -76,7 +78,8 @@ void Widget::saveSettings()
     settings.sampleRate = myDmm->sampleRate();
     settings.skipRepeat = myDmm->skipRepeat();
 
-    switch (SettingsStorage::save(settingsFilePath(), SettingsWriter::document(settings))) {
+    const QString path = settingsFilePath();
+    switch (SettingsStorage::save(path, SettingsWriter::document(settings))) {
     case SettingsStorage::SaveResult::Saved:
         break;
     case SettingsStorage::SaveResult::CannotOpen:
@@ -85,11 +88,24 @@ void Widget::saveSettings()
     case SettingsStorage::SaveResult::CannotWrite:
         QMessageBox::warning(this, QString(), tr("Can not write file."), QMessageBox::Ok);
         break;
+    case SettingsStorage::SaveResult::NotAFile:
+        QMessageBox::warning(this, QString(),
+                             tr("The settings could not be saved: %1 is not a regular file.")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             QMessageBox::Ok);
+        break;
     }
 }
 
 void Widget::restoreSettings()
 {
     WindowSettings target(this, myDmm);
-    SettingsReader::readFile(settingsFilePath(), target);
+    const QString path = settingsFilePath();
+    // Anything but a regular file is passed over as if there were none; the
+    // save at close says so.
+    if (SettingsReader::readFile(path, target) == SettingsStorage::LoadResult::TooLarge)
+        statusBar()->showMessage(tr("The settings file %1 was not used: it is larger than %2 KiB. Closing the "
+                                    "window replaces it.")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .arg(SettingsStorage::maxFileSize / 1024));
 }

@@ -199,5 +199,10 @@ void Widget::closeEvent(QCloseEvent *event)
 void Widget::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    restoreSettings();
+    // Once: a later show (un-minimising) would throw away the options and
+    // the arrangement the user made since.
+    if (!settingsRestored) {
+        settingsRestored = true;
+        restoreSettings();
+    }
 }

@@ -93,6 +93,9 @@ private:
 
     // valueText of the live reading recorded last, of either kind.
     QString lastRecordedText;
+
+    // The settings file has been applied (at the first show).
+    bool settingsRestored = false;
 };
 
 #endif

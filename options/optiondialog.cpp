@@ -1,5 +1,7 @@
 #include "optiondialog.h"
 
+#include "optionlimits.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,10 +18,10 @@ OptionDialog::OptionDialog(QWidget *parent)
     setWindowTitle(tr("Options"));
 
     spbSamplePoints = new QSpinBox(this);
-    spbSamplePoints->setRange(1, std::numeric_limits<int>::max());
+    spbSamplePoints->setRange(OptionLimits::minSamplePoints, std::numeric_limits<int>::max());
 
     spbSampleRate = new QSpinBox(this);
-    spbSampleRate->setRange(0, std::numeric_limits<int>::max());
+    spbSampleRate->setRange(OptionLimits::minSampleRate, std::numeric_limits<int>::max());
     spbSampleRate->setSuffix(QStringLiteral("ms"));
 
     chkSkipRepeat = new QCheckBox(this);

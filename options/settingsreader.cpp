@@ -1,6 +1,8 @@
 #include "settingsreader.h"
 
-#include <QFile>
+#include "optionlimits.h"
+
+#include <QBuffer>
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
@@ -11,32 +13,42 @@ QByteArray SettingsReader::decodeBlock(const QString &text)
     return QByteArray::fromHex(text.toLatin1());
 }
 
-int SettingsReader::decodeInt(const QString &text)
+std::optional<int> SettingsReader::decodeInt(const QString &text)
 {
+    // Surrounding white space is allowed; group separators, fractions,
+    // exponents and values beyond 32 bits are not.
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-bool SettingsReader::decodeFlag(const QString &text)
+std::optional<bool> SettingsReader::decodeFlag(const QString &text)
 {
-    return decodeInt(text) != 0;
+    const std::optional<int> value = decodeInt(text);
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
 }
 
 static void apply(const QString &element, const QString &text, SettingsTarget &target)
 {
-    if (element == QLatin1String("Geometry"))
+    if (element == QLatin1String("Geometry")) {
         target.restoreGeometry(SettingsReader::decodeBlock(text));
-    else if (element == QLatin1String("State"))
+    } else if (element == QLatin1String("State")) {
         target.restoreState(SettingsReader::decodeBlock(text));
-    else if (element == QLatin1String("SamplePoints"))
-        target.setSamplePoints(SettingsReader::decodeInt(text));
-    else if (element == QLatin1String("Infinite"))
-        target.setInfinite(SettingsReader::decodeFlag(text));
-    else if (element == QLatin1String("SampleRate"))
-        target.setSampleRate(SettingsReader::decodeInt(text));
-    else if (element == QLatin1String("SkipRepeat"))
-        target.setSkipRepeat(SettingsReader::decodeFlag(text));
+    } else if (element == QLatin1String("SamplePoints")) {
+        const std::optional<int> points = SettingsReader::decodeInt(text);
+        if (points && *points >= OptionLimits::minSamplePoints)
+            target.setSamplePoints(*points);
+    } else if (element == QLatin1String("Infinite")) {
+        if (const std::optional<bool> on = SettingsReader::decodeFlag(text))
+            target.setInfinite(*on);
+    } else if (element == QLatin1String("SampleRate")) {
+        const std::optional<int> ms = SettingsReader::decodeInt(text);
+        if (ms && *ms >= OptionLimits::minSampleRate)
+            target.setSampleRate(*ms);
+    } else if (element == QLatin1String("SkipRepeat")) {
+        if (const std::optional<bool> skip = SettingsReader::decodeFlag(text))
+            target.setSkipRepeat(*skip);
+    }
 }
 
 void SettingsReader::read(QIODevice *device, SettingsTarget &target)
@@ -62,11 +74,14 @@ void SettingsReader::read(QIODevice *device, SettingsTarget &target)
     }
 }
 
-bool SettingsReader::readFile(const QString &path, SettingsTarget &target)
+SettingsStorage::LoadResult SettingsReader::readFile(const QString &path, SettingsTarget &target)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    read(&file, target);
-    return true;
+    QByteArray content;
+    const SettingsStorage::LoadResult result = SettingsStorage::load(path, &content);
+    if (result == SettingsStorage::LoadResult::Loaded) {
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::ReadOnly);
+        read(&buffer, target);
+    }
+    return result;
 }

@@ -1,7 +1,11 @@
 #ifndef K5206_SETTINGSREADER_H
 #define K5206_SETTINGSREADER_H
 
+#include "settingsstorage.h"
+
 #include <QByteArray>
+
+#include <optional>
 
 class QIODevice;
 class QString;
@@ -25,18 +29,21 @@ public:
 // the next non-blank text belongs to, whatever the nesting or the root's
 // name; each element applies once; a later duplicate overrides an earlier
 // one. A malformed or cut-short document keeps what was applied before the
-// fault. Numbers that do not parse as 32-bit decimals count as 0.
+// fault. A number that is not a 32-bit decimal whole number, or lies below
+// what the options dialog accepts, is skipped, and so is a flag that is not
+// a whole number: the option keeps the value it had.
 class SettingsReader
 {
 public:
     static void read(QIODevice *device, SettingsTarget &target);
-    // False, with nothing applied, when the file cannot be opened.
-    static bool readFile(const QString &path, SettingsTarget &target);
+    // Reads the file when it is a regular file within the size limit of
+    // SettingsStorage::load; otherwise applies nothing.
+    static SettingsStorage::LoadResult readFile(const QString &path, SettingsTarget &target);
 
-    // The element texts as they are applied.
+    // The element texts as they are applied; no value when one is skipped.
     static QByteArray decodeBlock(const QString &text);
-    static int decodeInt(const QString &text);
-    static bool decodeFlag(const QString &text);
+    static std::optional<int> decodeInt(const QString &text);
+    static std::optional<bool> decodeFlag(const QString &text);
 };
 
 #endif

@@ -63,31 +63,44 @@ private slots:
         QTest::newRow("not XML") << QByteArray("SamplePoints=5\n") << QStringList();
         QTest::newRow("empty root") << wrap("") << QStringList();
 
-        // Booleans are integers: words do not parse and count as not set.
-        QTest::newRow("boolean true word") << wrap("<Infinite>true</Infinite>") << QStringList{"Infinite(false)"};
-        QTest::newRow("boolean 2") << wrap("<Infinite>2</Infinite>") << QStringList{"Infinite(true)"};
-        QTest::newRow("boolean -1") << wrap("<SkipRepeat>-1</SkipRepeat>") << QStringList{"SkipRepeat(true)"};
-        QTest::newRow("boolean 0") << wrap("<SkipRepeat>0</SkipRepeat>") << QStringList{"SkipRepeat(false)"};
-        QTest::newRow("boolean beyond int") << wrap("<Infinite>4294967296</Infinite>") << QStringList{"Infinite(false)"};
+        // Flags are whole numbers, any but 0 set; anything else is skipped.
+        QTest::newRow("flag true word") << wrap("<Infinite>true</Infinite>") << QStringList();
+        QTest::newRow("flag 2") << wrap("<Infinite>2</Infinite>") << QStringList{"Infinite(true)"};
+        QTest::newRow("flag -1") << wrap("<SkipRepeat>-1</SkipRepeat>") << QStringList{"SkipRepeat(true)"};
+        QTest::newRow("flag 0") << wrap("<SkipRepeat>0</SkipRepeat>") << QStringList{"SkipRepeat(false)"};
+        QTest::newRow("flag 1.0") << wrap("<SkipRepeat>1.0</SkipRepeat>") << QStringList();
+        QTest::newRow("flag beyond int") << wrap("<Infinite>4294967296</Infinite>") << QStringList();
 
-        QTest::newRow("integer word") << wrap("<SamplePoints>abc</SamplePoints>") << QStringList{"SamplePoints(0)"};
-        QTest::newRow("integer above range")
-            << wrap("<SamplePoints>2147483648</SamplePoints>") << QStringList{"SamplePoints(0)"};
-        QTest::newRow("integer below range")
-            << wrap("<SamplePoints>-2147483649</SamplePoints>") << QStringList{"SamplePoints(0)"};
-        QTest::newRow("integer largest")
+        // Numbers: 32-bit decimal whole numbers within what the options
+        // dialog takes (points from 1, rate from 0); anything else is
+        // skipped and the driver keeps its value.
+        QTest::newRow("points word") << wrap("<SamplePoints>abc</SamplePoints>") << QStringList();
+        QTest::newRow("points with group separator") << wrap("<SamplePoints>1,000</SamplePoints>") << QStringList();
+        QTest::newRow("points with a fraction") << wrap("<SamplePoints>1000.0</SamplePoints>") << QStringList();
+        QTest::newRow("points beyond 32 bits") << wrap("<SamplePoints>99999999999</SamplePoints>") << QStringList();
+        QTest::newRow("points above range") << wrap("<SamplePoints>2147483648</SamplePoints>") << QStringList();
+        QTest::newRow("points largest")
             << wrap("<SamplePoints>2147483647</SamplePoints>") << QStringList{"SamplePoints(2147483647)"};
-        QTest::newRow("integer smallest")
-            << wrap("<SampleRate>-2147483648</SampleRate>") << QStringList{"SampleRate(-2147483648)"};
-        QTest::newRow("integer negative, no range check")
-            << wrap("<SamplePoints>-5</SamplePoints>") << QStringList{"SamplePoints(-5)"};
-        QTest::newRow("integer with white space")
+        QTest::newRow("points 1") << wrap("<SamplePoints>1</SamplePoints>") << QStringList{"SamplePoints(1)"};
+        QTest::newRow("points 0") << wrap("<SamplePoints>0</SamplePoints>") << QStringList();
+        QTest::newRow("points negative") << wrap("<SamplePoints>-5</SamplePoints>") << QStringList();
+        QTest::newRow("points smallest") << wrap("<SamplePoints>-2147483648</SamplePoints>") << QStringList();
+        QTest::newRow("points with a plus sign") << wrap("<SamplePoints>+7</SamplePoints>") << QStringList{"SamplePoints(7)"};
+        QTest::newRow("rate 0") << wrap("<SampleRate>0</SampleRate>") << QStringList{"SampleRate(0)"};
+        QTest::newRow("rate -1") << wrap("<SampleRate>-1</SampleRate>") << QStringList();
+        QTest::newRow("rate below range") << wrap("<SampleRate>-2147483649</SampleRate>") << QStringList();
+        QTest::newRow("rate with white space")
             << wrap("<SampleRate>\n  250 \t</SampleRate>") << QStringList{"SampleRate(250)"};
-        QTest::newRow("integer with trailing junk") << wrap("<SampleRate>25ms</SampleRate>") << QStringList{"SampleRate(0)"};
-        QTest::newRow("integer hexadecimal") << wrap("<SampleRate>0x10</SampleRate>") << QStringList{"SampleRate(0)"};
-        QTest::newRow("integer fraction") << wrap("<SampleRate>1.5</SampleRate>") << QStringList{"SampleRate(0)"};
-        QTest::newRow("integer huge")
-            << wrap("<SampleRate>" + QByteArray(5000, '9') + "</SampleRate>") << QStringList{"SampleRate(0)"};
+        QTest::newRow("rate with trailing junk") << wrap("<SampleRate>25ms</SampleRate>") << QStringList();
+        QTest::newRow("rate hexadecimal") << wrap("<SampleRate>0x10</SampleRate>") << QStringList();
+        QTest::newRow("rate fraction") << wrap("<SampleRate>1.5</SampleRate>") << QStringList();
+        QTest::newRow("rate exponent") << wrap("<SampleRate>1e3</SampleRate>") << QStringList();
+        QTest::newRow("rate huge") << wrap("<SampleRate>" + QByteArray(5000, '9') + "</SampleRate>") << QStringList();
+        // A skipped value is one element's: the rest still apply.
+        QTest::newRow("skipped among good ones")
+            << wrap("<SamplePoints>0</SamplePoints><Infinite>yes</Infinite><SampleRate>20</SampleRate>"
+                    "<SkipRepeat>1</SkipRepeat>")
+            << QStringList{"SampleRate(20)", "SkipRepeat(true)"};
 
         QTest::newRow("hex upper case") << wrap("<Geometry>ABCDEF</Geometry>") << QStringList{"Geometry(abcdef)"};
         QTest::newRow("hex with separators and junk")
@@ -174,20 +187,30 @@ private slots:
         QCOMPARE(readThrough(document), calls);
     }
 
+    // The document is applied only when the storage loaded it.
     void readFile()
     {
         QTemporaryDir dir;
         RecordingTarget target;
-        QVERIFY(!SettingsReader::readFile(dir.filePath("options.xml"), target));
-        QVERIFY(!SettingsReader::readFile(dir.path(), target));
+        using L = SettingsStorage::LoadResult;
+        QCOMPARE(SettingsReader::readFile(dir.filePath("options.xml"), target), L::Absent);
+        QCOMPARE(SettingsReader::readFile(dir.path(), target), L::NotAFile);
         QVERIFY(target.calls.isEmpty());
 
         QFile file(dir.filePath("options.xml"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(wrap("<SampleRate>5</SampleRate>"));
-        file.close();
-        QVERIFY(SettingsReader::readFile(file.fileName(), target));
+        const QByteArray document = wrap("<SampleRate>5</SampleRate>");
+        file.write(document);
+        file.flush();
+        QCOMPARE(SettingsReader::readFile(file.fileName(), target), L::Loaded);
         QCOMPARE(target.calls, QStringList{"SampleRate(5)"});
+
+        // Over the limit, not even the part within it applies.
+        file.write(QByteArray(int(SettingsStorage::maxFileSize) + 1 - document.size(), ' '));
+        file.close();
+        target.calls.clear();
+        QCOMPARE(SettingsReader::readFile(file.fileName(), target), L::TooLarge);
+        QVERIFY(target.calls.isEmpty());
     }
 
     void writer()
@@ -217,7 +240,7 @@ private slots:
         QVERIFY(doc.contains("    <SampleRate>-1</SampleRate>\n"));
     }
 
-    // Whatever is written reads back to the same values.
+    // Whatever the options dialog can set is written and reads back the same.
     void roundTrip_data()
     {
         QTest::addColumn<QByteArray>("geometry");
@@ -227,8 +250,8 @@ private slots:
         QTest::addColumn<bool>("skipRepeat");
         QTest::newRow("usual") << QByteArray::fromHex("01d9d0cb0003") << 1000 << false << 500 << true;
         QTest::newRow("extremes") << QByteArray(300, '\xff') << std::numeric_limits<int>::max() << true
-                                  << std::numeric_limits<int>::min() << false;
-        QTest::newRow("zeros") << QByteArray(4, '\0') << 0 << false << 0 << false;
+                                  << std::numeric_limits<int>::max() << false;
+        QTest::newRow("least") << QByteArray(4, '\0') << 1 << false << 0 << false;
     }
 
     void roundTrip()

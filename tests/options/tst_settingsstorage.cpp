@@ -8,7 +8,11 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
+
+Q_DECLARE_METATYPE(SettingsStorage::LoadResult)
+Q_DECLARE_METATYPE(SettingsStorage::SaveResult)
 
 namespace {
 
@@ -25,6 +29,25 @@ QByteArray contents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
+
+#ifdef Q_OS_UNIX
+// What is at path itself, links not followed, and where a link leads.
+QString describe(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link to ") + QFileInfo(path).symLinkTarget();
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("FIFO");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder of ") + QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(',');
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("file of %1 bytes").arg(st.st_size);
+    return QStringLiteral("other");
+}
+#endif
 
 } // namespace
 
@@ -94,25 +117,125 @@ private slots:
         QCOMPARE(contents(path), QByteArray("doc"));
     }
 
+    // No new file can be started where the path leads (a folder in the
+    // folder's place cannot be created by anyone, root included).
     void saveCannotOpen_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("target is a folder") << "options.xml";
         QTest::newRow("folder is a regular file") << "blocker/options.xml";
+#ifdef Q_OS_UNIX
+        QTest::newRow("link into a regular file") << "link.xml";
+#endif
     }
 
     void saveCannotOpen()
     {
         QFETCH(QString, target);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath("options.xml/kept"));
         QVERIFY(put(dir.filePath("blocker"), "old"));
+        if (target == "link.xml")
+            QVERIFY(QFile::link(dir.filePath("blocker/options.xml"), dir.filePath(target)));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
         QCOMPARE(SettingsStorage::save(dir.filePath(target), "doc"), SettingsStorage::SaveResult::CannotOpen);
-        QVERIFY(QFileInfo(dir.filePath("options.xml/kept")).isDir());
         QCOMPARE(contents(dir.filePath("blocker")), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
     }
 
 #ifdef Q_OS_UNIX
+    // Only a regular file, links followed, is read and replaced. Anything
+    // else in its place is read as absent without being opened (a FIFO would
+    // wait for a writer for good) and is left as it was by the save.
+    void whatIsThere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<SettingsStorage::LoadResult>("loaded");
+        QTest::addColumn<SettingsStorage::SaveResult>("saved");
+        using L = SettingsStorage::LoadResult;
+        using S = SettingsStorage::SaveResult;
+        QTest::newRow("regular file") << "regular" << L::Loaded << S::Saved;
+        QTest::newRow("nothing") << "missing" << L::Absent << S::Saved;
+        QTest::newRow("link to a regular file") << "link to regular" << L::Loaded << S::Saved;
+        QTest::newRow("link to nothing") << "dangling link" << L::Absent << S::Saved;
+        QTest::newRow("folder") << "folder" << L::NotAFile << S::NotAFile;
+        QTest::newRow("FIFO") << "fifo" << L::NotAFile << S::NotAFile;
+        QTest::newRow("link to a FIFO") << "link to fifo" << L::NotAFile << S::NotAFile;
+        QTest::newRow("link to a folder") << "link to folder" << L::NotAFile << S::NotAFile;
+        QTest::newRow("link to itself") << "link loop" << L::NotAFile << S::NotAFile;
+        QTest::newRow("64 KiB file") << "largest" << L::Loaded << S::Saved;
+        QTest::newRow("64 KiB and one byte") << "too large" << L::TooLarge << S::Saved;
+    }
+
+    void whatIsThere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(SettingsStorage::LoadResult, loaded);
+        QFETCH(SettingsStorage::SaveResult, saved);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("options.xml");
+        const QString real = dir.filePath("real.xml");
+        const QByteArray old = "<options><SampleRate>5</SampleRate></options>\n";
+        const QByteArray largest = old + QByteArray(int(SettingsStorage::maxFileSize) - old.size(), ' ');
+        QByteArray expected = old;
+
+        if (kind == "regular") {
+            QVERIFY(put(path, old));
+        } else if (kind == "link to regular") {
+            QVERIFY(put(real, old));
+            QVERIFY(QFile::link(real, path));
+        } else if (kind == "dangling link") {
+            QVERIFY(QFile::link(real, path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkpath("options.xml/kept"));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "link to fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+            QVERIFY(QFile::link(dir.filePath("pipe"), path));
+        } else if (kind == "link to folder") {
+            QVERIFY(QDir(dir.path()).mkpath("folder/kept"));
+            QVERIFY(QFile::link(dir.filePath("folder"), path));
+        } else if (kind == "link loop") {
+            QVERIFY(QFile::link(path, path));
+        } else if (kind == "largest") {
+            QVERIFY(put(path, largest));
+            expected = largest;
+        } else if (kind == "too large") {
+            QVERIFY(put(path, largest + ' '));
+        }
+        const QString before = describe(path);
+        const auto listing = [&] {
+            return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        QStringList after = listing();
+
+        QByteArray content = "stale";
+        QCOMPARE(SettingsStorage::load(path, &content), loaded);
+        QCOMPARE(content, loaded == SettingsStorage::LoadResult::Loaded ? expected : QByteArray());
+
+        QCOMPARE(SettingsStorage::save(path, "<options/>\n"), saved);
+        if (saved == SettingsStorage::SaveResult::NotAFile) {
+            QCOMPARE(describe(path), before);
+            if (kind == "link to fifo")
+                QCOMPARE(describe(dir.filePath("pipe")), QString("FIFO"));
+            if (kind == "link to folder")
+                QCOMPARE(describe(dir.filePath("folder")), QString("folder of kept"));
+        } else {
+            QCOMPARE(contents(path), QByteArray("<options/>\n"));
+            // Replaced through a link, the link stays; one that led nowhere
+            // now leads to the new file.
+            if (kind.contains("link"))
+                QCOMPARE(describe(path), before);
+            if (!after.contains("options.xml"))
+                after << "options.xml";
+            if (kind == "dangling link")
+                after << "real.xml";
+            after.sort();
+        }
+        // Nothing else was left behind.
+        QCOMPARE(listing(), after);
+    }
+
     // A write that fails part way (a full disk; here a file size limit, which
     // binds root too) leaves the earlier file as it was and no stray files.
     void failedWriteKeepsTheOldFile_data()

@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -17,6 +18,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -49,7 +51,8 @@ bool put(const QString &path, const QByteArray &bytes)
 
 void removePath(const QString &path)
 {
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
         QDir(path).removeRecursively();
     else
         QFile::remove(path);
@@ -66,7 +69,7 @@ QStringList setterCalls(const QStringList &calls)
 
 } // namespace
 
-// The window's settings file: written at close, applied at every show.
+// The window's settings file: written at close, applied at the first show.
 // Test executables share their folder, so this process's windows keep the
 // file in its test configuration folder (the per-user place, as for an
 // installed copy); one test turns that off to use the program's folder.
@@ -179,7 +182,7 @@ private slots:
             geometry = arrangeAndClose(w.get());
         }
         ElementList stored;
-        QVERIFY(SettingsReader::readFile(userFile(), stored));
+        QCOMPARE(SettingsReader::readFile(userFile(), stored), SettingsStorage::LoadResult::Loaded);
         QCOMPARE(stored.calls, QStringList({"Geometry", "State", "SamplePoints(42)", "Infinite(1)", "SampleRate(250)",
                                             "SkipRepeat(1)"}));
 
@@ -210,25 +213,43 @@ private slots:
         verifyArrangement(w.get(), geometry);
     }
 
-    // Every show event applies the file again, un-minimising included,
-    // replacing changes made since.
-    void unminimisingReapplies()
+    // Only the first show applies the file: un-minimising keeps the options
+    // and the arrangement made since.
+    void unminimisingKeepsChanges()
     {
-        QRect geometry;
         {
             auto w = makeWindow();
-            geometry = arrangeAndClose(w.get());
+            arrangeAndClose(w.get());
         }
         auto w = makeWindow();
-        w->setGeometry(QRect(10, 10, 600, 400));
+        QCOMPARE(setterCalls(driver->calls()), storedSetters());
+        w->addDockWidget(Qt::RightDockWidgetArea, w->findChild<QDockWidget *>("dwLCD"));
+        w->setGeometry(QRect(10, 10, 900, 640));
+        const QRect geometry = w->geometry();
         driver->presetOptions(false, 9, 9, false);
         driver->clearCalls();
 
         w->showMinimized();
-        QCOMPARE(setterCalls(driver->calls()), QStringList());
         w->showNormal();
-        QCOMPARE(setterCalls(driver->calls()), storedSetters());
+        QVERIFY(w->isVisible() && !w->isMinimized());
+        QCOMPARE(setterCalls(driver->calls()), QStringList());
         QCOMPARE(w->geometry(), geometry);
+        QCOMPARE(w->dockWidgetArea(w->findChild<QDockWidget *>("dwLCD")), Qt::RightDockWidgetArea);
+        // A hide and show is no first show either.
+        w->hide();
+        w->show();
+        QCOMPARE(setterCalls(driver->calls()), QStringList());
+        QCOMPARE(w->geometry(), geometry);
+    }
+
+    // Values the options dialog would not take are skipped: the driver
+    // keeps its own.
+    void valuesOutOfRangeAreSkipped()
+    {
+        QVERIFY(put(userFile(), "<options><SamplePoints>0</SamplePoints><Infinite>yes</Infinite>"
+                                "<SampleRate>-5</SampleRate><SkipRepeat>1</SkipRepeat></options>"));
+        auto w = makeWindow();
+        QCOMPARE(setterCalls(driver->calls()), QStringList({"setSkipRepeat(1)"}));
     }
 
     // Blocks the toolkit rejects leave the window as it was; the options
@@ -255,11 +276,69 @@ private slots:
         QCOMPARE(setterCalls(driver->calls()), QStringList({"setSampleRate(9)"}));
     }
 
-    // The file's place is taken by a folder: the warning, and the window
-    // closes all the same.
+#ifdef Q_OS_UNIX
+    // Something other than a regular file in the file's place, or a link to
+    // one: nothing applied at start (nor waited for), and at close the
+    // warning, the thing left as it was and the window closed all the same.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("link to a folder") << "link to folder";
+    }
+
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fifo = kind == "fifo" ? userFile() : dir.filePath("pipe");
+        const QString folder = kind == "folder" ? userFile() : dir.filePath("folder");
+        QVERIFY(QDir().mkpath(QFileInfo(userFile()).absolutePath()));
+        if (kind.contains("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(folder + "/kept"));
+        if (kind.startsWith("link"))
+            QVERIFY(QFile::link(kind.contains("fifo") ? fifo : folder, userFile()));
+
+        auto w = makeWindow();
+        QCOMPARE(w->size(), QSize(1000, 600));
+        QCOMPARE(setterCalls(driver->calls()), QStringList());
+
+        ModalWatcher watcher;
+        action(w.get(), "actionClose")->trigger();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(watcher.messages.size(), 1);
+        const ModalWatcher::Message m = watcher.messages.first();
+        QCOMPARE(m.title, QString());
+        QCOMPARE(m.text, QStringLiteral("The settings could not be saved: %1 is not a regular file.").arg(userFile()));
+        QCOMPARE(m.icon, QMessageBox::Warning);
+        QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(m.parent, w.get());
+
+        QCOMPARE(QFileInfo(userFile()).isSymLink(), kind.startsWith("link"));
+        struct stat st;
+        if (kind.contains("fifo")) {
+            QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else {
+            QVERIFY(QFileInfo(folder + "/kept").isDir());
+        }
+    }
+
+    // No new file can be started where the file's link leads: the warning,
+    // and the window closes all the same.
     void cannotOpen()
     {
-        QVERIFY(QDir().mkpath(userFile() + "/kept"));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString blocker = dir.filePath("blocker");
+        QVERIFY(put(blocker, "kept"));
+        QVERIFY(QDir().mkpath(QFileInfo(userFile()).absolutePath()));
+        QVERIFY(QFile::link(blocker + "/options.xml", userFile()));
         auto w = makeWindow();
         ModalWatcher watcher;
         action(w.get(), "actionClose")->trigger();
@@ -271,10 +350,9 @@ private slots:
         QCOMPARE(m.icon, QMessageBox::Warning);
         QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(m.parent, w.get());
-        QVERIFY(QFileInfo(userFile() + "/kept").isDir());
+        QCOMPARE(contents(blocker), QByteArray("kept"));
     }
 
-#ifdef Q_OS_UNIX
     // A write that fails part way (a full disk; here a file size limit,
     // which binds root as well) keeps the earlier file whole and says so.
     void failedWriteKeepsTheOldFile()
