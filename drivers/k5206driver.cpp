@@ -60,8 +60,10 @@ QString K5206Driver::devicePath(int index) const
 
 bool K5206Driver::open(ISerialDevice *)
 {
-    if (m_connection->isRunning())
+    if (m_connection->isRunning()) {
+        emit opened();
         return true;
+    }
 
     m_watcher->refresh();
     if (m_watcher->devices().isEmpty()) {

@@ -22,7 +22,9 @@ class MeterConnection;
 //
 // The I/O runs in a worker thread that exists while the link is open;
 // display() and message() may come from that thread. opened() and closed()
-// are emitted in the thread that calls open() and close().
+// are emitted in the thread that calls open() and close(); open() on a link
+// that is open already emits opened() once more, so that whoever asked
+// learns that it is open.
 class K5206Driver : public QObject, public IDmm, public ICP2110, public ISerialDevice, public IMyDmm
 {
     Q_OBJECT
@@ -77,9 +79,12 @@ private:
     MeterConnection *m_connection = nullptr;
     QString m_libraryPath;
 
+    // Until a settings file says otherwise: a reading every 500 ms, and room
+    // for 10,000 of them (83 minutes), well past a 10-minute
+    // polarization-index test.
     bool m_skipRepeat = false;
     std::atomic<int> m_sampleRate { 500 };
-    int m_samplePoints = 1000;
+    int m_samplePoints = 10000;
     bool m_infinite = false;
 };
 

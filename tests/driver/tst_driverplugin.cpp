@@ -139,7 +139,9 @@ private slots:
 
     void optionsAndLibraryPath()
     {
-        QCOMPARE(m_options->samplePoints(), 1000);
+        // The defaults: a reading every 500 ms and room for 10,000 of them,
+        // past the end of a 10-minute polarization-index test.
+        QCOMPARE(m_options->samplePoints(), 10000);
         QCOMPARE(m_options->infinite(), false);
         QCOMPARE(m_options->sampleRate(), 500);
         QCOMPARE(m_options->skipRepeat(), false);
@@ -151,7 +153,7 @@ private slots:
         QCOMPARE(m_options->infinite(), true);
         QCOMPARE(m_options->sampleRate(), 0);
         QCOMPARE(m_options->skipRepeat(), true);
-        m_options->setSamplePoints(1000);
+        m_options->setSamplePoints(10000);
         m_options->setInfinite(false);
         m_options->setSampleRate(500);
         m_options->setSkipRepeat(false);
@@ -280,15 +282,22 @@ private slots:
         QVERIFY(sim.start({}));
         usePort(sim.path);
         QVERIFY(m_dmm->open(m_devices));
-        QVERIFY(m_dmm->open(m_devices)); // already open: no second link
+        // Already open: no second link, but opened() once more, so that the
+        // caller learns that the link is open.
+        QVERIFY(m_dmm->open(m_devices));
+        QVERIFY(m_dmm->isOpen());
+        QCoreApplication::processEvents();
+        QCOMPARE(receiver.count("opened"), 2);
+        QCOMPARE(receiver.count("closed"), 0);
         m_dmm->close();
         m_dmm->close();
         QCoreApplication::processEvents();
-        QCOMPARE(receiver.count("opened"), 1);
+        QCOMPARE(receiver.count("opened"), 2);
         QCOMPARE(receiver.count("closed"), 1);
 
         // And it opens again on the same port.
         QVERIFY(m_dmm->open(m_devices));
+        QCOMPARE(receiver.count("opened"), 3);
         QTRY_VERIFY_WITH_TIMEOUT(!receiver.readings.empty(), 5000);
         m_dmm->close();
         QCoreApplication::processEvents();

@@ -1,10 +1,12 @@
 // The meter link dies while readings are being recorded: the real driver
 // plugin, loaded by the window from its Lib folder, talks to the simulated
 // meter over a pseudo-terminal, and the simulator is killed, stopped or hangs
-// up. Nothing recorded may be lost, and Connect must work again.
+// up. Nothing recorded may be lost, and Connect must work again. And Connect
+// pressed while the link is open keeps the link and shows it open.
 
 #include "dmmdata.h"
 #include "imydmm.h"
+#include "modalwatcher.h"
 #include "windowprobe.h"
 
 #include <QPluginLoader>
@@ -174,6 +176,51 @@ private slots:
         QCOMPARE(probe.points(0), probe.rows(0));
         QCOMPARE(probe.rowTexts(0).mid(0, before), recorded);
         disconnect(driver, nullptr, &emitted, nullptr);
+    }
+
+    // A second bridge plugged in while the link is open enables Connect (the
+    // device count went up). Pressing it keeps the open link, and the
+    // driver's opened() puts the actions back as for an open link.
+    void connectWhileOpen()
+    {
+        Simulator sim;
+        QVERIFY(sim.start({ "--seed", "7", "--step-ms", "1000" }));
+        qputenv("K5206_SERIAL_PORT", sim.path.toLocal8Bit());
+
+        Widget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        WindowProbe probe(&w);
+        qobject_cast<IMyDmm *>(driver)->setSampleRate(20);
+        EmitCounter emitted;
+        QVERIFY(connect(driver, SIGNAL(display( DmmData *)), &emitted, SLOT(onDisplay(DmmData*)),
+                        Qt::DirectConnection));
+        QSignalSpy opened(driver, SIGNAL(opened()));
+        QSignalSpy closed(driver, SIGNAL(closed()));
+        ModalWatcher watcher;
+
+        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled("actionConnect"), 5000);
+        probe.action("actionConnect")->trigger();
+        QCOMPARE(probe.linkActions(), QString("0110"));
+        QTRY_VERIFY_WITH_TIMEOUT(emitted.count.load() >= 2, 15000);
+
+        // The driver's device polling reports the second bridge.
+        QVERIFY(QMetaObject::invokeMethod(driver, "usbRefreshed", Q_ARG(int, 2)));
+        QCOMPARE(probe.linkActions(), QString("1110"));
+        probe.action("actionConnect")->trigger();
+        QCOMPARE(probe.linkActions(), QString("0110"));
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(watcher.messages.isEmpty());
+
+        // Still the one link: readings go on, and one Disconnect closes it.
+        const int before = emitted.count.load();
+        QTRY_VERIFY_WITH_TIMEOUT(emitted.count.load() >= before + 2, 15000);
+        probe.action("actionDisconnect")->trigger();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(probe.linkActions().left(2), QString("10"));
+        disconnect(driver, nullptr, &emitted, nullptr);
+        qobject_cast<IMyDmm *>(driver)->setSampleRate(500);
     }
 };
 
