@@ -6,7 +6,9 @@
 //
 // The folder is scanned by a helper as the window scans it. When the test
 // runs as root, which may read any file, the helper runs as the user nobody,
-// so that the unreadable file really cannot be read.
+// so that the unreadable file really cannot be read. The helper is started
+// from a copy in the scanned program folder: the build folder may lie where
+// nobody cannot go (a clone in root's home folder).
 
 #include "testdriver.h"
 
@@ -16,6 +18,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -54,10 +57,16 @@ QByteArray withQtVersion(QByteArray library, int major, int minor)
     return library;
 }
 
-// Runs the probe on `appDir`; as root, as the user nobody. Returns its output.
+// Runs the probe on `appDir` from a copy in that folder; as root, as the user
+// nobody. Returns its output.
 QString probe(const QString &appDir)
 {
-    const QByteArray program = QFile::encodeName(QStringLiteral(K5206_PLUGIN_PROBE));
+    const QString copy = appDir + QStringLiteral("/pluginprobe");
+    if (!QFile::copy(QStringLiteral(K5206_PLUGIN_PROBE), copy)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+        return QStringLiteral("cannot copy the probe to %1").arg(copy);
+    const QByteArray program = QFile::encodeName(copy);
     const QByteArray dir = QFile::encodeName(appDir);
     uid_t uid = 0;
     gid_t gid = 0;
@@ -78,9 +87,24 @@ QString probe(const QString &appDir)
         ::close(out[1]);
         if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(126);
+        // The test's own working folder may be out of nobody's reach too.
+        if (::chdir(dir.constData()) != 0)
+            ::_exit(125);
         char *const args[] = { const_cast<char *>(program.constData()), const_cast<char *>(dir.constData()),
                                nullptr };
         ::execv(program.constData(), args);
+        // Why it did not start, on the output that the test shows (built
+        // by hand: only async-signal-safe calls after the fork).
+        char text[64] = "cannot start the probe: errno ";
+        std::size_t length = std::strlen(text);
+        char digits[12];
+        int count = 0;
+        for (int e = errno; count == 0 || e > 0; e /= 10)
+            digits[count++] = char('0' + e % 10);
+        while (count > 0)
+            text[length++] = digits[--count];
+        const ssize_t written = ::write(STDOUT_FILENO, text, length);
+        (void)written;
         ::_exit(127);
     }
     ::close(out[1]);
@@ -94,7 +118,7 @@ QString probe(const QString &appDir)
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("probe ended with status %1").arg(status);
+        return QStringLiteral("probe ended with status %1: %2").arg(status).arg(QString::fromLocal8Bit(output).trimmed());
     return QString::fromLocal8Bit(output).trimmed();
 }
 
