@@ -2,7 +2,8 @@
 """Reads an exported file with independent readers and prints it as JSON.
 
 readback.py xlsx FILE: every sheet name, and for the first sheet its size and
-each cell's value, openpyxl data type and number format.
+each cell's value, openpyxl data type and number format; under "worksheets",
+every sheet's name, size and cell values.
 readback.py csv FILE: the rows as Python's csv module reads them (UTF-8, BOM
 stripped).
 """
@@ -12,25 +13,38 @@ import json
 import sys
 
 
+def plain(value):
+    if isinstance(value, datetime.datetime):
+        return value.isoformat(sep=" ")
+    return value
+
+
 def read_xlsx(path):
     import openpyxl
 
     book = openpyxl.load_workbook(path, read_only=True)
+    worksheets = []
+    for ws in book.worksheets:
+        values = [[plain(v) for v in row] for row in ws.iter_rows(values_only=True)]
+        worksheets.append({
+            "name": ws.title,
+            "max_row": ws.max_row,
+            "max_column": ws.max_column,
+            "rows": values,
+        })
     sheet = book.worksheets[0]
     rows = []
     for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row, max_col=sheet.max_column):
         cells = []
         for cell in row:
-            value = cell.value
-            if isinstance(value, datetime.datetime):
-                value = value.isoformat(sep=" ")
-            cells.append({"v": value, "t": cell.data_type, "f": cell.number_format})
+            cells.append({"v": plain(cell.value), "t": cell.data_type, "f": cell.number_format})
         rows.append(cells)
     return {
         "sheets": book.sheetnames,
         "max_row": sheet.max_row,
         "max_column": sheet.max_column,
         "rows": rows,
+        "worksheets": worksheets,
     }
 
 
