@@ -4,6 +4,10 @@
 readback.py xlsx FILE: every sheet name, and for the first sheet its size and
 each cell's value, openpyxl data type and number format; under "worksheets",
 every sheet's name, size and cell values.
+readback.py xlsx-summary FILE: for every sheet its name, its number of rows,
+its first two and its last row, and how many rows below the header do not
+carry the number after that of the row before them in column A (counting on
+from the sheet before).
 readback.py csv FILE: the rows as Python's csv module reads them (UTF-8, BOM
 stripped).
 """
@@ -48,6 +52,32 @@ def read_xlsx(path):
     }
 
 
+def summarize_xlsx(path):
+    import openpyxl
+
+    book = openpyxl.load_workbook(path, read_only=True)
+    sheets = []
+    previous = 0
+    for ws in book.worksheets:
+        count = 0
+        head = []
+        last = None
+        out_of_order = 0
+        for row in ws.iter_rows(values_only=True):
+            values = [plain(v) for v in row]
+            if count < 2:
+                head.append(values)
+            if count > 0:
+                if values[0] != previous + 1:
+                    out_of_order += 1
+                previous = values[0] if isinstance(values[0], (int, float)) else previous
+            last = values
+            count += 1
+        sheets.append({"name": ws.title, "rows": count, "head": head, "last": last,
+                       "out_of_order": out_of_order})
+    return {"sheets": sheets}
+
+
 def read_csv(path):
     with open(path, newline="", encoding="utf-8-sig") as f:
         return {"rows": list(csv.reader(f))}
@@ -55,7 +85,12 @@ def read_csv(path):
 
 def main():
     kind, path = sys.argv[1], sys.argv[2]
-    result = read_xlsx(path) if kind == "xlsx" else read_csv(path)
+    if kind == "xlsx":
+        result = read_xlsx(path)
+    elif kind == "xlsx-summary":
+        result = summarize_xlsx(path)
+    else:
+        result = read_csv(path)
     json.dump(result, sys.stdout)
 
 
