@@ -2,9 +2,11 @@
 #include "ui_widget.h"
 
 #include "automation.h"
+#include "celltext.h"
 #include "csvfile.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
+#include "exportfilename.h"
 #include "tableexport.h"
 
 #include <QElapsedTimer>
@@ -23,60 +25,12 @@ constexpr int kProgressDelayMs = 500;
 // Writing a workbook takes about five times as long as reading its rows.
 constexpr int kSaveToCollectRatio = 5;
 
-enum class FileKind { Workbook, Csv };
-
-struct ExportTarget
-{
-    QString fileName;
-    FileKind kind = FileKind::Workbook;
-};
-
 #ifndef Q_OS_WIN
-struct FileFormat
-{
-    const char *filter;
-    const char *suffix;
-    FileKind kind;
-};
-
-const FileFormat kFormats[] = {
-    { "Excel File(*.xlsx)", "xlsx", FileKind::Workbook },
-    { "CSV File(*.csv)", "csv", FileKind::Csv },
-};
-
-const FileFormat *formatOfSuffix(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    for (const FileFormat &f : kFormats) {
-        if (suffix.compare(QLatin1String(f.suffix), Qt::CaseInsensitive) == 0)
-            return &f;
-    }
-    return nullptr;
-}
-
-const FileFormat &formatOfFilter(const QString &filter)
-{
-    for (const FileFormat &f : kFormats) {
-        if (filter == QLatin1String(f.filter))
-            return f;
-    }
-    return kFormats[0];
-}
-
-// A name that does not end in one of the offered suffixes gets the suffix of
-// the chosen filter, so that the file's name tells its format.
-QString withSuffix(const QString &fileName, const FileFormat &format)
-{
-    if (formatOfSuffix(fileName))
-        return fileName;
-    QString name = fileName;
-    while (name.endsWith(QLatin1Char('.')))
-        name.chop(1);
-    return name + QLatin1Char('.') + QLatin1String(format.suffix);
-}
-
-// Settles the suffix before the dialog accepts the name, so that its question
-// before replacing a file asks about the file that will be written.
+// Settles the suffix before the toolkit's own dialog accepts the name, so that
+// its question before replacing a file asks about the file that will be
+// written. A dialog of the platform (on show while this one is kept off the
+// screen) has closed by now and asked about the name as typed: its name is
+// completed, and asked about, after exec() returns.
 class ExportFileDialog : public QFileDialog
 {
 public:
@@ -85,10 +39,10 @@ public:
     void accept() override
     {
         const QStringList files = selectedFiles();
-        if (files.size() == 1) {
+        if (files.size() == 1 && !testAttribute(Qt::WA_DontShowOnScreen)) {
             const QFileInfo info(files.first());
             if (!info.fileName().isEmpty() && !info.isDir()) {
-                const QString name = withSuffix(files.first(), formatOfFilter(selectedNameFilter()));
+                const QString name = withExportSuffix(files.first(), selectedNameFilter());
                 if (name != files.first())
                     selectFile(name);
             }
@@ -98,30 +52,59 @@ public:
 };
 #endif
 
-ExportTarget chooseTarget(QWidget *parent)
+ExportFileChoice chooseTarget(QWidget *parent)
 {
     const QString caption = Widget::tr("Export the datas to a excel file.");
-    ExportTarget target;
+    QString chosen;
+    QString filter;
 #ifdef Q_OS_WIN
-    target.fileName = QFileDialog::getSaveFileName(parent, caption, QString(), QStringLiteral("Excel File(*.xls)"));
+    filter = exportNameFilters().first();
+    chosen = QFileDialog::getSaveFileName(parent, caption, QString(), filter);
 #else
-    QStringList filters;
-    for (const FileFormat &f : kFormats)
-        filters << QLatin1String(f.filter);
     ExportFileDialog dialog(parent, caption, QString());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return target;
-    const QString chosen = dialog.selectedFiles().first();
-    if (chosen.isEmpty())
-        return target;
-    const FileFormat &filterFormat = formatOfFilter(dialog.selectedNameFilter());
-    target.fileName = withSuffix(chosen, filterFormat);
-    const FileFormat *format = formatOfSuffix(target.fileName);
-    target.kind = format ? format->kind : filterFormat.kind;
+    dialog.setNameFilters(exportNameFilters());
+    if (dialog.exec() != QDialog::Accepted)
+        return ExportFileChoice();
+    chosen = dialog.selectedFiles().value(0);
+    filter = dialog.selectedNameFilter();
 #endif
-    return target;
+    const ExportFileChoice choice = exportFileChoice(chosen, filter);
+    // The suffix was added after a platform dialog closed: it has not asked
+    // about the file of the completed name.
+    if (choice.askBeforeReplacing) {
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            parent, QString(),
+            Widget::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(choice.fileName).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return ExportFileChoice();
+    }
+    return choice;
+}
+
+// What the workbook holds otherwise than the table shows it, for the message
+// after a save; empty when nothing.
+QString summaryText(const WorkbookExportSummary &summary)
+{
+    QStringList lines;
+    if (summary.sheets > 1) {
+        lines << Widget::tr("The table has more rows than a worksheet holds: they fill %1 worksheets of the "
+                            "workbook, each beginning with the header row.")
+                     .arg(summary.sheets);
+    }
+    if (summary.cutTexts > 0) {
+        lines << Widget::tr("Texts cut to the %1 characters that a cell holds (they end in \"%2\"): %3.")
+                     .arg(kMaxCellTextLength)
+                     .arg(kCellTextCutMark)
+                     .arg(summary.cutTexts);
+    }
+    if (summary.replacedTexts > 0) {
+        lines << Widget::tr("Texts with characters that a workbook cannot hold (shown as \"%1\"): %2.")
+                     .arg(QChar(QChar::ReplacementCharacter))
+                     .arg(summary.replacedTexts);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Shows how far a long export has come, once it has run for a moment.
@@ -171,19 +154,20 @@ private:
 
 void exportTable(Widget *window, const QAbstractItemModel *model, const QStringList &headers)
 {
-    const ExportTarget target = chooseTarget(window);
+    const ExportFileChoice target = chooseTarget(window);
     if (target.fileName.isEmpty() || !model)
         return;
 
     ExportResult result;
+    WorkbookExportSummary summary;
     {
         ExportProgressView progress(window, model->rowCount());
-        if (target.kind == FileKind::Csv) {
+        if (target.kind == ExportFileKind::Csv) {
             result = writeCsvFile(*model, headers, target.fileName, progress.callback()) ? ExportResult::Saved
                                                                                          : ExportResult::SaveFailed;
         } else {
             result = exportTableToWorkbook(*model, headers, target.fileName, &createAutomationObject,
-                                           progress.callback());
+                                           progress.callback(), kWorkbookRowsPerSheet, &summary);
         }
     }
 
@@ -199,7 +183,10 @@ void exportTable(Widget *window, const QAbstractItemModel *model, const QStringL
         text = Widget::tr("The datas is exported failed, your computer may not have installed excel.");
         break;
     }
-    QMessageBox::information(window, QString(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, window);
+    if (result == ExportResult::Saved)
+        box.setInformativeText(summaryText(summary));
+    box.exec();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "csvfile.h"
 
+#include "celltext.h"
+
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QSaveFile>
@@ -76,7 +78,7 @@ bool writeCsvFile(const QAbstractItemModel &model, const QStringList &headers, c
         for (int column = 0; column < model.columnCount(); ++column) {
             if (column > 0)
                 line += QLatin1Char(',');
-            line += csvField(fieldText(model.data(model.index(row, column), Qt::DisplayRole)));
+            line += csvField(csvCellText(fieldText(model.data(model.index(row, column), Qt::DisplayRole))));
         }
         ok = endLine();
         if (progress && (row + 1) % kProgressStep == 0)

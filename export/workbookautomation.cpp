@@ -17,6 +17,8 @@ namespace {
 // File format codes of "SaveAs" that mean the normal workbook format.
 constexpr int kFormatWorkbookNormal = -4143;
 constexpr int kFormatOpenXmlWorkbook = 51;
+// The range of the application's setting of sheets in a new workbook.
+constexpr int kMaxNewWorkbookSheets = 255;
 
 struct WorkbookState
 {
@@ -30,13 +32,16 @@ struct ApplicationState
     bool visible = false;
     bool displayAlerts = true;
     bool screenUpdating = true;
+    // The number of worksheets that a new workbook comes with.
+    int sheetsInNewWorkbook = 1;
     // Open workbooks in the order they were added; the last one is active.
     std::vector<std::shared_ptr<WorkbookState>> workbooks;
 
     std::shared_ptr<WorkbookState> addWorkbook()
     {
         auto book = std::make_shared<WorkbookState>();
-        book->sheets.push_back(std::make_unique<WorksheetData>(QStringLiteral("Sheet1")));
+        for (int i = 1; i <= sheetsInNewWorkbook; ++i)
+            book->sheets.push_back(std::make_unique<WorksheetData>(QStringLiteral("Sheet%1").arg(i)));
         workbooks.push_back(book);
         return book;
     }
@@ -391,6 +396,13 @@ public:
 protected:
     bool setProp(const QString &name, const QVariant &value) override
     {
+        if (is(name, "SheetsInNewWorkbook")) {
+            int count = 0;
+            if (!intArgument({ value }, 0, &count) || count < 1 || count > kMaxNewWorkbookSheets)
+                return false;
+            app_->sheetsInNewWorkbook = count;
+            return true;
+        }
         bool *flag = is(name, "Visible") ? &app_->visible
             : is(name, "DisplayAlerts")  ? &app_->displayAlerts
             : is(name, "ScreenUpdating") ? &app_->screenUpdating
@@ -409,6 +421,8 @@ protected:
             return app_->displayAlerts;
         if (is(name, "ScreenUpdating"))
             return app_->screenUpdating;
+        if (is(name, "SheetsInNewWorkbook"))
+            return app_->sheetsInNewWorkbook;
         return QVariant();
     }
 

@@ -1,5 +1,6 @@
 #include "xlsxfile.h"
 
+#include "celltext.h"
 #include "worksheetdata.h"
 
 #include <QByteArray>
@@ -207,7 +208,7 @@ private:
 
     lxw_error writeText(lxw_worksheet *ws, int r, int c, const QString &text, lxw_format *f)
     {
-        const QByteArray utf8 = text.toUtf8();
+        const QByteArray utf8 = workbookCellText(text).toUtf8();
         return worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
     }
 

@@ -12,7 +12,8 @@ class WorksheetData;
 //   "yyyy-MM-dd hh:mm:ss" (or just the date) becomes a date-time value;
 // - numbers are numbers, booleans booleans, everything else text, so the
 //   text-formatted ("@") cells keep their texts exactly;
-// - a number that is not finite is kept as its text.
+// - a number that is not finite is kept as its text;
+// - a text goes in as workbookCellText() makes it.
 // The file is written beside the target and renamed over it at the end: true
 // only when it is complete, and on failure an earlier file is left untouched.
 bool writeXlsxFile(const QList<const WorksheetData *> &sheets, const QString &fileName);

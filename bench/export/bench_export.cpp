@@ -3,6 +3,11 @@
 // cells with bare libxlsxwriter, and prints both times and their ratio last.
 //
 // bench_export [rows] [runs]
+//
+// bench_export sheets [extra]: exports a table `extra` rows (10,000 unless
+// given) longer than a worksheet holds, with the real rows per sheet, and
+// reads the workbook back with openpyxl: every row must be there, the rest
+// on a second worksheet after its own header row.
 
 #include "datamodel.h"
 #include "dmmdata.h"
@@ -12,6 +17,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -93,11 +102,80 @@ bool writeBare(std::vector<BareRow> &rows, const QStringList &headers, const QSt
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+// The sheets of `file` as the independent reader sees them; empty when it
+// could not read them.
+QJsonArray readSheets(const QString &file)
+{
+    for (const QString &python : { QStringLiteral("/usr/bin/python3"), QStringLiteral("python3") }) {
+        QProcess reader;
+        reader.start(python, { QStringLiteral(K5206_EXPORT_READER), QStringLiteral("xlsx-summary"), file });
+        if (!reader.waitForFinished(-1) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(python), reader.readAllStandardError().constData());
+            continue;
+        }
+        return QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value(QLatin1String("sheets")).toArray();
+    }
+    return QJsonArray();
+}
+
+int sheetsRun(int extra)
+{
+    const int rows = kWorkbookRowsPerSheet + extra;
+    DataModel model;
+    const QDateTime start(QDate(2024, 3, 1), QTime(8, 0, 0));
+    for (int i = 0; i < rows; ++i)
+        model.appendRecord(reading(i, start));
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const QString file = dir.filePath(QStringLiteral("sheets.xlsx"));
+    QElapsedTimer clock;
+    clock.start();
+    WorkbookExportSummary summary;
+    const ExportResult result = exportTableToWorkbook(model, resistanceExportHeaders(), file,
+                                                      platformAutomationFactory(), ExportProgress(),
+                                                      kWorkbookRowsPerSheet, &summary);
+    const qint64 exportNs = clock.nsecsElapsed();
+    if (result != ExportResult::Saved) {
+        std::fprintf(stderr, "the export failed\n");
+        return 1;
+    }
+    std::printf("rows: %d, rows per sheet: %d, sheets: %d\n", rows, kWorkbookRowsPerSheet, summary.sheets);
+    std::printf("export: %.1f ms (%.2f us per row), file size %lld bytes\n", exportNs / 1e6, exportNs / 1e3 / rows,
+                QFileInfo(file).size());
+
+    clock.restart();
+    const QJsonArray sheets = readSheets(file);
+    std::printf("read back with openpyxl in %.1f s\n", clock.nsecsElapsed() / 1e9);
+    int dataRows = 0;
+    bool sound = sheets.size() == 2;
+    for (const QJsonValue &v : sheets) {
+        const QJsonObject sheet = v.toObject();
+        const QJsonArray head = sheet.value(QLatin1String("head")).toArray();
+        const QString header = QString::fromUtf8(QJsonDocument(head.at(0).toArray()).toJson(QJsonDocument::Compact));
+        const int sheetRows = sheet.value(QLatin1String("rows")).toInt();
+        dataRows += sheetRows - 1;
+        sound = sound && head.at(0).toArray().at(0).toString() == QLatin1String("No.")
+            && sheet.value(QLatin1String("out_of_order")).toInt() == 0;
+        std::printf("%s: %d rows, header %s, last No. %.0f\n", qPrintable(sheet.value(QLatin1String("name")).toString()),
+                    sheetRows, qPrintable(header),
+                    sheet.value(QLatin1String("last")).toArray().at(0).toDouble());
+    }
+    sound = sound && dataRows == rows;
+    std::printf("rows read back: %d of %d: %s\n", dataRows, rows, sound ? "every row, in order" : "MISSING ROWS");
+    return sound ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "sheets") == 0)
+        return sheetsRun(argc > 2 ? std::max(1, atoi(argv[2])) : 10000);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 

@@ -43,7 +43,7 @@ public:
         log_->calls << line + QLatin1Char(')');
         if (member.startsWith(QLatin1String("SaveAs")))
             return log_->saveResult;
-        return QVariant();
+        return log_->answers.value(member);
     }
 
     AutomationObject *querySubObject(const QString &member, const QVariantList &args) override

@@ -3,6 +3,7 @@
 
 #include "automation.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -20,6 +21,8 @@ struct RecordingLog
 
     bool bindResult = true;
     QVariant saveResult = true;
+    // What other calls answer, by member text; invalid for any other.
+    QHash<QString, QVariant> answers;
     // Members (texts as called) for which no sub-object is delivered.
     QStringList withheld;
 };

@@ -1,3 +1,4 @@
+#include "celltext.h"
 #include "csvfile.h"
 #include "exportfixtures.h"
 #include "tableexport.h"
@@ -59,6 +60,38 @@ private slots:
         QCOMPARE(csvField(text), field);
     }
 
+    void formulaTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("formula") << "=1+2" << "'=1+2";
+        QTest::newRow("plus") << "+A1" << "'+A1";
+        QTest::newRow("minus") << "-A1" << "'-A1";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1" << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1" << "'\r=1";
+        QTest::newRow("signs alone") << "-" << "'-";
+        QTest::newRow("dashes") << "----" << "'----";
+        QTest::newRow("negative number") << "-12.0" << "-12.0";
+        QTest::newRow("plus number") << "+5" << "+5";
+        QTest::newRow("point first") << "-.5" << "-.5";
+        QTest::newRow("exponent") << "-1.5E+3" << "-1.5E+3";
+        QTest::newRow("exponent without digits") << "-1e" << "'-1e";
+        QTest::newRow("two points") << "-1.2.3" << "'-1.2.3";
+        QTest::newRow("infinity") << "-inf" << "'-inf";
+        QTest::newRow("tab number") << "\t5" << "'\t5";
+        QTest::newRow("equals inside") << "a=b" << "a=b";
+        QTest::newRow("apostrophe already") << "'=1" << "'=1";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void formulaTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QCOMPARE(csvCellText(text), written);
+    }
+
     void file_data()
     {
         QTest::addColumn<QList<QVariantList>>("rows");
@@ -82,6 +115,20 @@ private slots:
                };
         QTest::newRow("empty") << QList<QVariantList>() << 4 << voltageExportHeaders()
                                << QList<QStringList> { { "No.", "Time", "Value", "Unit" } };
+        // What a spreadsheet program would take for a formula is written with
+        // an apostrophe; numbers stay numbers.
+        QTest::newRow("formulas")
+            << QList<QVariantList> {
+                   { 1, QStringLiteral("2024-01-02 03:04:05"), QStringLiteral("=HYPERLINK(\"x\",\"y\")"),
+                     QStringLiteral("@x") },
+                   { -2, QStringLiteral("2024-01-02 03:04:06"), QStringLiteral("-12.0"), QStringLiteral("\r-x,1") },
+               }
+            << 4 << voltageExportHeaders()
+            << QList<QStringList> {
+                   { "No.", "Time", "Value", "Unit" },
+                   { "1", "2024-01-02 03:04:05", "'=HYPERLINK(\"x\",\"y\")", "'@x" },
+                   { "-2", "2024-01-02 03:04:06", "-12.0", "'\r-x,1" },
+               };
     }
 
     void file()

@@ -89,6 +89,7 @@ private:
         QCOMPARE(watcher.messages.size(), 1);
         const ModalWatcher::Message &m = watcher.messages.first();
         QCOMPARE(m.text, text);
+        QCOMPARE(m.informativeText, QString());
         QCOMPARE(m.title, QString());
         QCOMPARE(m.icon, QMessageBox::Information);
         QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -176,6 +177,92 @@ private slots:
             QCOMPARE(cellTypes(file, 1), QStringLiteral("ndssss"));
             QCOMPARE(file.value("max_column").toInt(), 6);
         }
+    }
+
+    void platformDialog_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("earlierFile");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no file of that name") << "Excel File(*.xlsx)" << "records" << "records.xlsx" << false
+                                              << int(QMessageBox::No);
+        QTest::newRow("replace") << "Excel File(*.xlsx)" << "records" << "records.xlsx" << true << int(QMessageBox::Yes);
+        QTest::newRow("keep") << "Excel File(*.xlsx)" << "records" << "records.xlsx" << true << int(QMessageBox::No);
+        QTest::newRow("csv, replace") << "CSV File(*.csv)" << "records" << "records.csv" << true << int(QMessageBox::Yes);
+        QTest::newRow("csv, trailing dot, keep") << "CSV File(*.csv)" << "records." << "records.csv" << true
+                                                 << int(QMessageBox::No);
+        QTest::newRow("suffix typed") << "Excel File(*.xlsx)" << "records.xlsx" << "records.xlsx" << false
+                                      << int(QMessageBox::No);
+    }
+
+    // A dialog of the platform returns the name as typed, without having
+    // asked about the file of the completed name: the window completes it and
+    // asks before it replaces that file, as the chart picture does.
+    void platformDialog()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, earlierFile);
+        QFETCH(int, answer);
+
+        fillResistance();
+        const QString target = dir->filePath(written);
+        const QByteArray earlier("an earlier file");
+        if (earlierFile) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        ModalWatcher watcher;
+        watcher.setPlatformFileDialogs(true);
+        watcher.setMessageAnswer(QMessageBox::StandardButton(answer));
+        watcher.setFileAnswer(dir->filePath(typed), filter);
+        exportNow();
+
+        QList<ModalWatcher::Message> messages = watcher.messages;
+        if (earlierFile) {
+            QVERIFY(!messages.isEmpty());
+            const ModalWatcher::Message question = messages.takeFirst();
+            QCOMPARE(question.text, written + QStringLiteral(" already exists.\nDo you want to replace it?"));
+            QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(question.parent, w.get());
+        }
+        QCOMPARE(entries(), QStringList { written });
+        if (earlierFile && answer == QMessageBox::No) {
+            QVERIFY(messages.isEmpty());
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), earlier);
+            return;
+        }
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("The datas is exported successfully."));
+        const QJsonObject file = read(written.endsWith(".csv") ? "csv" : "xlsx", target);
+        QCOMPARE(rowTexts(file).size(), 4);
+    }
+
+    // Texts that a workbook cell cannot hold are written cut or with their
+    // characters replaced, and the message after the export says so.
+    void textsChangedAreTold()
+    {
+        resTable()->appendRecord(Readings::liveResistance(QString(40000, QLatin1Char('9'))));
+        resTable()->appendRecord(Readings::liveResistance(QStringLiteral("1.5") + QChar(0)));
+        ModalWatcher watcher;
+        watcher.setFileAnswer(dir->filePath("texts"), "Excel File(*.xlsx)");
+        exportNow();
+
+        QCOMPARE(watcher.messages.size(), 1);
+        QCOMPARE(watcher.messages.first().text, QStringLiteral("The datas is exported successfully."));
+        QCOMPARE(watcher.messages.first().informativeText,
+                 QStringLiteral("Texts cut to the 32767 characters that a cell holds (they end in \"\u2026\"): 1.\n"
+                                "Texts with characters that a workbook cannot hold (shown as \"\uFFFD\"): 1."));
+        const QList<QStringList> rows = rowTexts(read("xlsx", dir->filePath("texts.xlsx")));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1).at(2), QString(32766, QLatin1Char('9')) + QChar(0x2026));
+        QCOMPARE(rows.at(2).at(2), QStringLiteral("1.5\uFFFD"));
     }
 
     void voltageTable()

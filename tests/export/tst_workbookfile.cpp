@@ -1,4 +1,5 @@
 #include "cellrange.h"
+#include "celltext.h"
 #include "exportfixtures.h"
 #include "tableexport.h"
 #include "workbookautomation.h"
@@ -85,6 +86,25 @@ public:
 private:
     rlimit saved_;
 };
+
+// A sheet's rows as texts: numbers as QString::number writes them, dates in
+// ISO form, empty cells as "".
+QList<QStringList> sheetTexts(const QJsonObject &sheet)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue &row : sheet.value(QLatin1String("rows")).toArray()) {
+        QStringList texts;
+        for (const QJsonValue &v : row.toArray())
+            texts << (v.isDouble() ? QString::number(v.toDouble()) : v.toString());
+        rows << texts;
+    }
+    return rows;
+}
+
+QString repeated(char c, int count)
+{
+    return QString(count, QLatin1Char(c));
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -308,6 +328,11 @@ private slots:
             { "boolean", true, QString(), { true, "b", "General" } },
             { "tab and line break", QStringLiteral("a\tb\nc"), QStringLiteral("@"), text("a\tb\nc") },
             { "other scripts", QStringLiteral("µΩ 绝缘"), QStringLiteral("@"), text("µΩ 绝缘") },
+            // What the workbook cannot hold is made to fit, not dropped.
+            { "NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("@"),
+              text(QStringLiteral("a\uFFFDb")) },
+            { "longer than a cell", repeated('z', 40000), QStringLiteral("@"),
+              text(repeated('z', kMaxCellTextLength - 1) + kCellTextCutMark) },
         };
 
         auto app = createWorkbookAutomationObject();
@@ -331,6 +356,159 @@ private slots:
             const QString mismatch = cellMismatch(rows.at(i).toArray().at(0).toObject(), cases.at(i).want);
             QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(cases.at(i).name, mismatch)));
         }
+    }
+
+    void cellTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("change");
+        const QString fffd(QChar::ReplacementCharacter);
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two units
+        const QString cut(kCellTextCutMark);
+        QTest::newRow("plain") << "12.5 GΩ" << "12.5 GΩ" << int(CellTextUnchanged);
+        QTest::newRow("tab, line feed, carriage return") << "a\tb\nc\rd" << "a\tb\nc\rd" << int(CellTextUnchanged);
+        QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << "a" + fffd + "b" << int(CellTextReplaced);
+        QTest::newRow("control characters") << "\x01\x08\x0b\x0c\x0e\x1f" << fffd.repeated(6)
+                                            << int(CellTextReplaced);
+        QTest::newRow("U+FFFE, U+FFFF") << QString(QChar(0xFFFE)) + QChar(0xFFFF) << fffd + fffd
+                                        << int(CellTextReplaced);
+        QTest::newRow("high surrogate alone") << "a" + QString(QChar(0xD800)) + "b" << "a" + fffd + "b"
+                                              << int(CellTextReplaced);
+        QTest::newRow("high surrogate at the end") << "a" + QString(QChar(0xD83D)) << "a" + fffd
+                                                   << int(CellTextReplaced);
+        QTest::newRow("low surrogate alone") << QString(QChar(0xDE00)) + "a" << fffd + "a" << int(CellTextReplaced);
+        QTest::newRow("surrogate pair") << "a" + pair << "a" + pair << int(CellTextUnchanged);
+        QTest::newRow("full cell") << repeated('x', kMaxCellTextLength) << repeated('x', kMaxCellTextLength)
+                                   << int(CellTextUnchanged);
+        QTest::newRow("one unit over") << repeated('x', kMaxCellTextLength + 1)
+                                       << repeated('x', kMaxCellTextLength - 1) + cut << int(CellTextCut);
+        QTest::newRow("pair across the cut") << repeated('x', kMaxCellTextLength - 2) + pair + "zz"
+                                             << repeated('x', kMaxCellTextLength - 2) + cut << int(CellTextCut);
+        QTest::newRow("pair before the cut") << repeated('x', kMaxCellTextLength - 3) + pair + "zz"
+                                             << repeated('x', kMaxCellTextLength - 3) + pair + cut << int(CellTextCut);
+        QTest::newRow("long, with NUL") << QString(QChar(0)) + repeated('x', 40000)
+                                        << fffd + repeated('x', kMaxCellTextLength - 2) + cut
+                                        << int(CellTextCut | CellTextReplaced);
+    }
+
+    void cellTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QFETCH(int, change);
+        int seen = -1;
+        const QString result = workbookCellText(text, &seen);
+        QCOMPARE(result, stored);
+        QCOMPARE(seen, change);
+        QVERIFY(result.size() <= kMaxCellTextLength);
+    }
+
+    // Every text reaches the file, as openpyxl reads it: cut where it is
+    // longer than a cell holds, with the characters XML cannot carry replaced.
+    void textsThatDoNotFit()
+    {
+        const QString fffd(QChar::ReplacementCharacter);
+        const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        const QList<QVariantList> rows {
+            { 1, QStringLiteral("2024-01-01 00:00:00"), repeated('9', 50000), QStringLiteral("MΩ"),
+              QStringLiteral("500V"), QStringLiteral("Live") },
+            { 2, QStringLiteral("2024-01-01 00:00:01"), withNul, QString(QChar(0)), QStringLiteral("\x1b[0m"),
+              QString(QChar(0xFFFF)) },
+            { 3, QStringLiteral("2024-01-01 00:00:02"), QStringLiteral("1.00"), QStringLiteral("MΩ"),
+              QStringLiteral("500V"), QStringLiteral("Live") },
+        };
+        auto model = tableModel(rows, 6);
+        const QString file = path(QStringLiteral("texts.xlsx"));
+        WorkbookExportSummary summary;
+        QCOMPARE(exportTableToWorkbook(*model, resistanceExportHeaders(), file, platformAutomationFactory(),
+                                       ExportProgress(), kWorkbookRowsPerSheet, &summary),
+                 ExportResult::Saved);
+        QCOMPARE(summary.cutTexts, 1);
+        QCOMPARE(summary.replacedTexts, 4);
+
+        const QJsonArray sheets = read(file).value("worksheets").toArray();
+        QCOMPARE(sheets.size(), 1);
+        const QList<QStringList> expected {
+            resistanceExportHeaders(),
+            { "1", "2024-01-01 00:00:00", repeated('9', kMaxCellTextLength - 1) + kCellTextCutMark, "MΩ", "500V",
+              "Live" },
+            { "2", "2024-01-01 00:00:01", "a" + fffd + "b", fffd, fffd + "[0m", fffd },
+            { "3", "2024-01-01 00:00:02", "1.00", "MΩ", "500V", "Live" },
+        };
+        QCOMPARE(sheetTexts(sheets.at(0).toObject()), expected);
+    }
+
+    void sheets_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("perSheet");
+        QTest::addColumn<QList<int>>("split");
+        QTest::newRow("fits") << 5 << 5 << QList<int> { 5 };
+        QTest::newRow("one row over") << 6 << 5 << QList<int> { 5, 1 };
+        QTest::newRow("three full sheets") << 15 << 5 << QList<int> { 5, 5, 5 };
+        QTest::newRow("a row a sheet") << 4 << 1 << QList<int> { 1, 1, 1, 1 };
+        QTest::newRow("empty") << 0 << 5 << QList<int> { 0 };
+    }
+
+    // A table longer than a sheet holds fills further sheets of the same
+    // workbook, each beginning with the header: every row is in the file, in
+    // order, with the time as a date and the texts as texts.
+    void sheets()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, perSheet);
+        QFETCH(QList<int>, split);
+
+        QList<QVariantList> table;
+        QList<QStringList> expectedRows;
+        for (int i = 0; i < rows; ++i) {
+            const QString time = QStringLiteral("2024-01-01 00:%1:00").arg(i, 2, 10, QLatin1Char('0'));
+            table << QVariantList { i + 1, time, QString::number(i * 0.25), QStringLiteral("VDC") };
+            expectedRows << QStringList { QString::number(i + 1), time, QString::number(i * 0.25), "VDC" };
+        }
+        auto model = tableModel(table, 4);
+        const QString file = path(QStringLiteral("sheets-%1.xlsx").arg(QTest::currentDataTag()));
+        QCOMPARE(exportTableToWorkbook(*model, voltageExportHeaders(), file, platformAutomationFactory(),
+                                       ExportProgress(), perSheet),
+                 ExportResult::Saved);
+
+        const QJsonObject book = read(file);
+        const QJsonArray sheets = book.value("worksheets").toArray();
+        QCOMPARE(sheets.size(), split.size());
+        int first = 0;
+        for (int s = 0; s < split.size(); ++s) {
+            const QJsonObject sheet = sheets.at(s).toObject();
+            QCOMPARE(sheet.value("name").toString(), QStringLiteral("Sheet%1").arg(s + 1));
+            QCOMPARE(sheetTexts(sheet), QList<QStringList> { voltageExportHeaders() } + expectedRows.mid(first, split.at(s)));
+            first += split.at(s);
+        }
+        QCOMPARE(first, rows);
+        // The first sheet's cells keep their kinds: number, date, texts.
+        if (rows > 0)
+            QCOMPARE(cellMismatch(book.value("rows").toArray().at(1).toArray().at(1).toObject(),
+                                  date("2024-01-01 00:00:00")),
+                     QString());
+    }
+
+    // More sheets than a new workbook comes with: nothing is written, an
+    // earlier file stays.
+    void tooManySheets()
+    {
+        const QString file = path(QStringLiteral("too-many-sheets.xlsx"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("an earlier file");
+        }
+        QList<QVariantList> table;
+        for (int i = 0; i < kMaxWorkbookSheets + 1; ++i)
+            table << QVariantList { i + 1, QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("1"), QStringLiteral("V") };
+        auto model = tableModel(table, 4);
+        QCOMPARE(exportTableToWorkbook(*model, voltageExportHeaders(), file, platformAutomationFactory(),
+                                       ExportProgress(), 1),
+                 ExportResult::SaveFailed);
+        QCOMPARE(fileBytes(file), QByteArray("an earlier file"));
     }
 
     void replacesAnEarlierFile()

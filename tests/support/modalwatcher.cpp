@@ -55,6 +55,7 @@ void ModalWatcher::answerMessage(QMessageBox *box)
     Message m;
     m.title = box->windowTitle();
     m.text = box->text();
+    m.informativeText = box->informativeText();
     m.icon = box->icon();
     m.buttons = box->standardButtons();
     m.parent = box->parentWidget();
@@ -89,5 +90,7 @@ void ModalWatcher::answerFileDialog(QFileDialog *dialog)
     if (QWidget *focus = dialog->focusWidget())
         focus->clearFocus();
     dialog->selectFile(filePath_);
+    if (platformFileDialogs_)
+        dialog->setAttribute(Qt::WA_DontShowOnScreen);
     QMetaObject::invokeMethod(dialog, "accept");
 }

@@ -23,6 +23,7 @@ public:
     {
         QString title;
         QString text;
+        QString informativeText;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         QWidget *parent = nullptr;
@@ -43,6 +44,10 @@ public:
     // What file dialogs answer: the path, optionally with a name filter
     // chosen first. An empty path cancels the dialog.
     void setFileAnswer(const QString &path, const QString &nameFilter = QString());
+    // File dialogs answer as a dialog of the platform does: the toolkit keeps
+    // its own dialog off the screen while the platform's is on show, and the
+    // platform's asks about replacing a file only by the name as typed.
+    void setPlatformFileDialogs(bool on) { platformFileDialogs_ = on; }
     // Called for any other dialog; it must close the dialog (accept/reject).
     void setDialogHandler(std::function<void(QDialog *)> handler) { dialogHandler_ = std::move(handler); }
 
@@ -58,6 +63,7 @@ private:
     QMessageBox::StandardButton messageAnswer_ = QMessageBox::Ok;
     QString filePath_;
     QString fileFilter_;
+    bool platformFileDialogs_ = false;
     std::function<void(QDialog *)> dialogHandler_;
     QList<QWidget *> handled_;
 };

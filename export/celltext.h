@@ -1,0 +1,33 @@
+#ifndef K5206_CELLTEXT_H
+#define K5206_CELLTEXT_H
+
+#include <QString>
+
+// The longest text that a workbook cell holds, in UTF-16 units.
+constexpr int kMaxCellTextLength = 32767;
+
+// Ends a text that was cut to fit a cell.
+extern const QChar kCellTextCutMark;
+
+// What workbookCellText() did to a text.
+enum CellTextChange {
+    CellTextUnchanged = 0,
+    CellTextCut = 1,     // longer than a cell holds: cut, with kCellTextCutMark at its end
+    CellTextReplaced = 2 // held characters that the workbook's XML cannot carry
+};
+
+// `text` as a workbook cell can hold it: every character that XML cannot
+// carry (NUL and the other control characters but tab, line feed and carriage
+// return, a surrogate without its partner, U+FFFE and U+FFFF) becomes U+FFFD,
+// and a text longer than kMaxCellTextLength units is cut to that length,
+// never between the two halves of a surrogate pair, its last unit being
+// kCellTextCutMark. `change`, when given, gets the CellTextChange flags.
+QString workbookCellText(const QString &text, int *change = nullptr);
+
+// The text of a comma-separated field: a text that begins with "=", "+", "-",
+// "@", a tab or a carriage return and does not read as a number gets a
+// leading apostrophe, so that spreadsheet programs opening the file show it
+// instead of taking it for a formula.
+QString csvCellText(const QString &text);
+
+#endif
