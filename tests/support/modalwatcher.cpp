@@ -34,10 +34,12 @@ void ModalWatcher::poll()
         handled_.append(w);
         // Answer outside the timer slot: the dialog may open a nested loop.
         QPointer<QDialog> guard(dialog);
-        QTimer::singleShot(0, this, [this, guard] {
+        QTimer::singleShot(0, this, [this, guard, w] {
+            // Forgotten also when the dialog is gone by now: a later dialog
+            // may be made at the same address.
+            handled_.removeAll(w);
             if (!guard)
                 return;
-            handled_.removeAll(guard.data());
             if (auto *box = qobject_cast<QMessageBox *>(guard.data()))
                 answerMessage(box);
             else if (auto *fd = qobject_cast<QFileDialog *>(guard.data()))
