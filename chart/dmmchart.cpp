@@ -25,6 +25,11 @@ namespace {
 const int yLabelGap = 7;
 const int yTitleGap = 3;
 
+// A grid line count that is a whole number in exact arithmetic must not lose
+// its last line to rounding; and no count runs away.
+const double countEpsilon = 1e-9;
+const double maxCount = 100000;
+
 // Truncates towards zero into an int, holding absurd values at the ends.
 int truncated(double v)
 {
@@ -340,15 +345,11 @@ void DMMChart::computeYGrid()
     if (!hasData())
         return;
 
-    // A count that is a whole number in exact arithmetic must not lose its
-    // last line to rounding.
-    const double epsilon = 1e-9;
-    const double maxCount = 100000;
     yLabelStep_ = GridStep::valueStep(yScale_);
     yGridStep_ = yScale_ * yLabelStep_;
     if (yGridStep_ > 0) {
-        yGridCountUp_ = static_cast<int>(std::fmin(yMax_ * yScale_ / yGridStep_ + epsilon, maxCount));
-        yGridCountDown_ = static_cast<int>(std::fmin(std::fabs(yMin_) * yScale_ / yGridStep_ + epsilon, maxCount));
+        yGridCountUp_ = static_cast<int>(std::fmin(yMax_ * yScale_ / yGridStep_ + countEpsilon, maxCount));
+        yGridCountDown_ = static_cast<int>(std::fmin(std::fabs(yMin_) * yScale_ / yGridStep_ + countEpsilon, maxCount));
     }
 }
 
@@ -358,12 +359,10 @@ void DMMChart::computeXGrid()
     if (!hasData())
         return;
 
-    const double epsilon = 1e-9;
-    const double maxCount = 100000;
     xLabelStep_ = GridStep::pointStep(xScale_);
     xGridStep_ = xLabelStep_ * xScale_;
     if (xGridStep_ > 0)
-        xGridCount_ = static_cast<int>(std::fmin(plotRect_.width() / xGridStep_ + epsilon, maxCount));
+        xGridCount_ = static_cast<int>(std::fmin(plotRect_.width() / xGridStep_ + countEpsilon, maxCount));
 }
 
 QString DMMChart::yLabel(int direction, int j) const
@@ -385,6 +384,7 @@ void DMMChart::fitLeftMargin()
         for (int j = 0; j <= count; ++j)
             widest = qMax(widest, labels_.get(f, yLabel(direction, j)).width);
     }
+    yLabelWidth_ = widest;
     // The y title is turned: its ink is as wide as its text is high.
     titleInk_ = yAxisTitle_.isEmpty() ? QRect() : QFontMetrics(f).tightBoundingRect(yAxisTitle_);
     const int title = titleInk_.isEmpty() ? 0 : titleInk_.height() + yTitleGap;
@@ -432,7 +432,6 @@ void DMMChart::drawAxes(QPainter &painter)
     }
 
     // Y axis, then the grid above and below the zero line with its labels.
-    int widest = 0;
     painter.drawLine(L - 1, T - 1, L - 1, B + 1);
     for (int direction : {-1, 1}) {
         const int count = direction < 0 ? yGridCountUp_ : yGridCountDown_;
@@ -449,9 +448,8 @@ void DMMChart::drawAxes(QPainter &painter)
         painter.setPen(defaultPen);
         for (int j = 0; j <= count; ++j) {
             const QString text = yLabel(direction, j);
-            const int width = labels_.get(painter.font(), text).width;
-            widest = qMax(widest, width);
-            labels_.drawCentred(painter, L - yLabelGap - width, ys.at(j) - h / 2, h, text);
+            labels_.drawCentred(painter, L - yLabelGap - labels_.get(painter.font(), text).width, ys.at(j) - h / 2,
+                                h, text);
         }
     }
 
@@ -461,7 +459,7 @@ void DMMChart::drawAxes(QPainter &painter)
     // translation by as much as it lies below the line's top unturned.
     const QFontMetrics fm(painter.font());
     const int baseline = (h - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
-    const int free = L - yLabelGap - widest - yTitleGap - frameWidth();
+    const int free = L - yLabelGap - yLabelWidth_ - yTitleGap - frameWidth();
     const int inkLeft = frameWidth() + qMax(0, (free - titleInk_.height()) / 2);
     const int wy = labels_.get(painter.font(), yAxisTitle_).width;
     painter.save();

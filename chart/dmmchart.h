@@ -184,8 +184,10 @@ private:
     QString xAxisTitle_;
     QString yAxisTitle_;
     int yLabelDecimals_ = 2;
-    // The ink of yAxisTitle_ unturned, relative to its baseline.
+    // The ink of yAxisTitle_ unturned, relative to its baseline, and the
+    // width of the widest y label, as of the last rescale.
     QRect titleInk_;
+    int yLabelWidth_ = 0;
     LabelCache labels_;
     QStringList xLabels_;
     QStringList readoutText_;
