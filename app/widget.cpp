@@ -191,7 +191,8 @@ void Widget::slotAction()
             dmm->close();
     } else if (action == ui->actionOption) {
         runOptionsDialog();
-        // Asked only when they matter, so an unchanged window asks no more.
+        // The options are read back only where a full table or an open link
+        // depends on them.
         recheckTableRoom();
         if (linkWatch->connected() && myDmm)
             linkWatch->setSampleRate(myDmm->sampleRate());
