@@ -4,6 +4,7 @@
 #include "dmmchart.h"
 #include "imagefilename.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -54,6 +55,12 @@ void Widget::on_actionSaveImage_triggered()
     }
 
     DMMChart *chart = ui->stackedWgtChart->currentIndex() == 0 ? ui->chart : ui->chartVolt;
-    if (chart->saveImage(fileName))
+    QString reason;
+    if (chart->saveImage(fileName, &reason)) {
         QMessageBox::information(this, QString(), tr("The chart is exported successfully."));
+        return;
+    }
+    QMessageBox::warning(this, QString(),
+                         tr("The chart was not saved to %1.\n%2\nAny earlier file of that name is left as it was.")
+                             .arg(QDir::toNativeSeparators(fileName), reason));
 }

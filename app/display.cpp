@@ -2,10 +2,13 @@
 #include "ui_widget.h"
 
 #include "dmmdata.h"
+#include "linkwatch.h"
 #include "readingtext.h"
 
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPalette>
 #include <QStringList>
 #include <QTableWidgetItem>
 
@@ -67,11 +70,13 @@ void Widget::slotDmmDisplay(DmmData *data)
 
     if (data->readingKind() == Resistance && data->origin() == Live) {
         updateDisplay(data);
+        linkWatch->reading();
         recordLiveReading(data);
     } else if (data->readingKind() == Resistance && data->origin() == Stored) {
         recordStoredReading(data);
     } else if (data->readingKind() == Voltage) {
         updateDisplay(data);
+        linkWatch->reading();
         recordLiveReading(data);
     } else {
         delete data;
@@ -136,4 +141,22 @@ void Widget::updateDisplay(DmmData *data)
 
     table->setVisible(timing.first || compare.first || data->absorptionRatio() != 0
                       || data->polarizationIndex() != 0);
+}
+
+void Widget::showLinkState()
+{
+    // Grey texts on both pages while the values are not live; the explicit
+    // colours go again with the next reading, so the form's own come back.
+    QPalette palette;
+    if (linkWatch->valuesStale()) {
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(role, QColor(Qt::gray));
+    }
+    ui->stackedWgtDisplay->setPalette(palette);
+    ui->stackedWgtDisplay->setToolTip(linkWatch->valuesStale() ? tr("Not live: these are the last values received.")
+                                                               : QString());
+
+    const QString text = linkWatch->statusText();
+    linkStateLabel->setText(text);
+    linkStateLabel->setVisible(!text.isEmpty());
 }

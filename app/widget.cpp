@@ -9,6 +9,7 @@
 #include "idmm.h"
 #include "imydmm.h"
 #include "iserialdevice.h"
+#include "linkwatch.h"
 #include "manual.h"
 #include "pluginscan.h"
 
@@ -16,13 +17,19 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopWidget>
+#include <QLabel>
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QSizePolicy>
+#include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 static const char *const kModelName = "K5206";
 static const char *const kVersion = "1.01";
+// How long a driver message stays in the status bar unless a newer one
+// replaces it.
+static const int kMessageMilliseconds = 15000;
 
 Widget::Widget(QWidget *parent)
     : QMainWindow(parent)
@@ -36,6 +43,9 @@ Widget::Widget(QWidget *parent)
     , serialDevice(nullptr)
     , cp2110(nullptr)
     , recording(false)
+    , linkWatch(new LinkWatch(this))
+    , linkStateLabel(nullptr)
+    , tableFullLabel(nullptr)
 {
     // Readings may be emitted from a driver's own thread and then travel
     // through the event loop.
@@ -52,6 +62,7 @@ Widget::Widget(QWidget *parent)
 
 Widget::~Widget()
 {
+    linkWatch->closeRequested();
     if (dmm)
         dmm->close();
     // Readings that a driver thread emitted and that are still queued would
@@ -98,6 +109,32 @@ void Widget::initWidget()
     ui->mainToolBar->addAction(ui->actionClose);
 
     setupParamTable();
+    setupStatusBar();
+}
+
+void Widget::setupStatusBar()
+{
+    // The notices about the link and the tables stand one above the other
+    // at the right of the status bar, as permanent widgets: a driver message
+    // shown meanwhile keeps the left part and does not hide them. They wrap
+    // at a fixed width rather than take the message's room.
+    const int noticeWidth = 580;
+    auto *notices = new QWidget(this);
+    auto *layout = new QVBoxLayout(notices);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto makeLabel = [notices, layout, noticeWidth](const char *name) {
+        auto *label = new QLabel(notices);
+        label->setObjectName(QLatin1String(name));
+        label->setWordWrap(true);
+        label->setFixedWidth(noticeWidth);
+        label->hide();
+        layout->addWidget(label);
+        return label;
+    };
+    linkStateLabel = makeLabel("lblLinkState");
+    tableFullLabel = makeLabel("lblTableFull");
+    statusBar()->addPermanentWidget(notices);
 }
 
 void Widget::initSelf()
@@ -126,6 +163,11 @@ void Widget::initConnec()
     if (serialDevice)
         connect(serialDevice->object(), SIGNAL(usbRefreshed(int)), this, SLOT(slotUSBRefreshed(int)));
 
+    connect(linkWatch, &LinkWatch::changed, this, &Widget::showLinkState);
+    // Delete clears a table by removing its rows: a full one has room again.
+    connect(resModel, &QAbstractItemModel::rowsRemoved, this, &Widget::recheckTableRoom);
+    connect(voltModel, &QAbstractItemModel::rowsRemoved, this, &Widget::recheckTableRoom);
+
     connect(ui->actionConnect, &QAction::triggered, this, &Widget::slotAction);
     connect(ui->actionDisconnect, &QAction::triggered, this, &Widget::slotAction);
     connect(ui->actionOption, &QAction::triggered, this, &Widget::slotAction);
@@ -144,10 +186,16 @@ void Widget::slotAction()
         if (!dmm->open(serialDevice))
             QMessageBox::critical(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
     } else if (action == ui->actionDisconnect) {
+        linkWatch->closeRequested();
         if (dmm)
             dmm->close();
     } else if (action == ui->actionOption) {
         runOptionsDialog();
+        // The options are read back only where a full table or an open link
+        // depends on them.
+        recheckTableRoom();
+        if (linkWatch->connected() && myDmm)
+            linkWatch->setSampleRate(myDmm->sampleRate());
     } else if (action == ui->actionClose) {
         close();
     }
@@ -159,6 +207,9 @@ void Widget::slotDmmOpened()
     ui->actionDisconnect->setEnabled(!ui->actionConnect->isEnabled());
     ui->actionStart->setEnabled(true);
     ui->actionStop->setEnabled(false);
+    if (myDmm)
+        linkWatch->setSampleRate(myDmm->sampleRate());
+    linkWatch->opened();
 }
 
 void Widget::slotDmmClosed()
@@ -167,6 +218,12 @@ void Widget::slotDmmClosed()
     ui->actionDisconnect->setEnabled(!ui->actionConnect->isEnabled());
     on_actionStop_triggered();
     ui->actionStart->setEnabled(false);
+    linkWatch->closed();
+    // The loss's own line says the reason from now on.
+    const QString reason = linkWatch->lostReason();
+    if (linkWatch->state() == LinkWatch::State::Lost && !reason.isEmpty()
+        && statusBar()->currentMessage() == reason)
+        statusBar()->clearMessage();
 }
 
 void Widget::slotUSBRefreshed(int num)
@@ -176,7 +233,8 @@ void Widget::slotUSBRefreshed(int num)
 
 void Widget::slotMessage(QString msg)
 {
-    Q_UNUSED(msg)
+    statusBar()->showMessage(msg, kMessageMilliseconds);
+    linkWatch->message(msg);
 }
 
 void Widget::on_actionManual_triggered()
@@ -190,6 +248,7 @@ void Widget::on_actionPrint_triggered()
 
 void Widget::closeEvent(QCloseEvent *event)
 {
+    linkWatch->closeRequested();
     if (dmm)
         dmm->close();
     saveSettings();

@@ -12,7 +12,9 @@ class IDmm;
 class IMyDmm;
 class ISerialDevice;
 class ICP2110;
+class LinkWatch;
 class QCloseEvent;
+class QLabel;
 class QShowEvent;
 
 namespace Ui {
@@ -59,13 +61,22 @@ private slots:
     void slotDmmDisplay(DmmData *data);
 
 private:
+    // Status bar: the driver's messages, the link and the table limit.
+    void setupStatusBar();
+
     // Reading display (display.cpp)
     void setupParamTable();
     void updateDisplay(DmmData *data);
+    // Greys the display and says why while its values are not live.
+    void showLinkState();
 
     // Recording (recording.cpp)
     void recordLiveReading(DmmData *data);
     void recordStoredReading(DmmData *data);
+    // Takes back the table-full notice of a table that has room again
+    // (after Options or Delete).
+    void recheckTableRoom();
+    void showTableFull();
 
     // Record tables (records.cpp)
     void setupRecordViews();
@@ -96,6 +107,13 @@ private:
 
     // The settings file has been applied (at the first show).
     bool settingsRestored = false;
+    LinkWatch *linkWatch;
+    QLabel *linkStateLabel;
+    QLabel *tableFullLabel;
+    // Per table (0 resistance, 1 voltage): whether its last live reading was
+    // turned away for the row limit, and that limit.
+    bool tableFull[2] = {false, false};
+    int tableFullAt[2] = {0, 0};
 };
 
 #endif

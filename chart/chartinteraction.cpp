@@ -1,5 +1,7 @@
 #include "dmmchart.h"
 
+#include "timelabel.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -150,13 +152,14 @@ void DMMChart::drawCursor(QPainter &painter)
     const QFontMetrics fm(painter.font());
     const int h = fm.height();
     int y = T;
+    readoutText_.clear();
     for (const ChartLine *line : qAsConst(lines_)) {
         const long long index = static_cast<long long>(firstIndex_) + cursorIndex_;
         if (index < 0 || index >= line->pointCount())
             continue;
         const ChartPoint *point = line->points().at(static_cast<int>(index));
-        const QString text = QStringLiteral("%1: %2\r\n")
-                                 .arg(point->time().toString(QStringLiteral("hh:mm:ss")), point->label().toString());
+        const QString text = QStringLiteral("%1: %2\r\n").arg(TimeLabel::text(point->time()), point->label().toString());
+        readoutText_.append(text.trimmed());
         const int w = fm.horizontalAdvance(text);
         if (x + 2 + w >= R)
             x = x - 2 - w;

@@ -2,6 +2,8 @@
 
 #include "curvepainter.h"
 #include "gridstep.h"
+#include "imagefilename.h"
+#include "timelabel.h"
 #include "valuelabel.h"
 
 #include <QFileInfo>
@@ -18,7 +20,15 @@
 
 namespace {
 
-const char *const timeFormat = "hh:mm:ss";
+// Pixels between the y labels' right end and the axis (room for the ticks),
+// and between the y title and the labels.
+const int yLabelGap = 7;
+const int yTitleGap = 3;
+
+// A grid line count that is a whole number in exact arithmetic must not lose
+// its last line to rounding; and no count runs away.
+const double countEpsilon = 1e-9;
+const double maxCount = 100000;
 
 // Truncates towards zero into an int, holding absurd values at the ends.
 int truncated(double v)
@@ -118,25 +128,40 @@ void DMMChart::clearPoints()
     update();
 }
 
-bool DMMChart::saveImage(const QString &fileName)
+bool DMMChart::saveImage(const QString &fileName, QString *reason)
 {
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (!ImageFileName::hasImageSuffix(fileName)) {
+        if (suffix.isEmpty())
+            return fail(tr("The name has no ending that names a picture type; use .jpg, .png or .bmp."));
+        return fail(tr("The ending .%1 names no picture type that can be written; use .jpg, .png or .bmp.")
+                        .arg(suffix));
+    }
     composeLayers();
     if (displayLayer_.isNull())
-        return false;
+        return fail(tr("The chart has no picture to save yet."));
     // Written beside the target and put in its place only when complete: a
     // write that fails (disk full, file size limit) leaves an earlier picture
     // of that name as it was. The writer and the file do not count a short
     // write or a failed flush as their own error: check both.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, QFileInfo(fileName).suffix().toLatin1());
+        return fail(tr("The file cannot be created there: %1.").arg(file.errorString()));
+    QImageWriter writer(&file, suffix.toLower().toLatin1());
     if (!writer.write(displayLayer_.toImage()) || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
         file.cancelWriting();
         file.commit();
-        return false;
+        return fail(tr("Writing the picture failed: %1.").arg(why));
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(tr("Writing the picture failed: %1.").arg(file.errorString()));
+    return true;
 }
 
 bool DMMChart::hasData() const
@@ -164,6 +189,7 @@ void DMMChart::resizeEvent(QResizeEvent *event)
     const QSize size = event->size();
     plotRect_ = QRect(leftMargin_, topMargin_, size.width() - rightMargin_ - leftMargin_,
                       size.height() - bottomMargin_ - topMargin_);
+    leastLeft_ = leftMargin_;
     axesLayer_ = QPixmap(size);
     axesDirty_ = true;
     QFrame::resizeEvent(event);
@@ -187,7 +213,6 @@ void DMMChart::composeLayers()
     if (axesDirty_) {
         axesDirty_ = false;
         rescale();
-        computeGrid();
         if (!axesLayer_.isNull()) {
             QPainter painter(&axesLayer_);
             painter.fillRect(QRect(0, 0, width(), height()), backgroundColor_);
@@ -297,9 +322,11 @@ void DMMChart::rescale()
     if (yMin_ < -limit)
         yMin_ = -limit;
 
+    yScale_ = plotRect_.height() / (yMax_ - yMin_);
+    computeYGrid();
+    fitLeftMargin();
+
     const int w = plotRect_.width();
-    const int h = plotRect_.height();
-    yScale_ = h / (yMax_ - yMin_);
     xScale_ = 0;
     if (lastIndex_ >= firstIndex_)
         xScale_ = w / (static_cast<double>(lastIndex_) - firstIndex_ + 1);
@@ -308,32 +335,63 @@ void DMMChart::rescale()
         line->setScales(xScale_, yScale_);
         line->computeScreenPoints();
     }
+    computeXGrid();
 }
 
-void DMMChart::computeGrid()
+void DMMChart::computeYGrid()
 {
-    xGridCount_ = 0;
     yGridCountUp_ = 0;
     yGridCountDown_ = 0;
     if (!hasData())
         return;
 
-    // A count that is a whole number in exact arithmetic must not lose its
-    // last line to rounding.
-    const double epsilon = 1e-9;
-    const double maxCount = 100000;
+    yLabelStep_ = GridStep::valueStep(yScale_);
+    yGridStep_ = yScale_ * yLabelStep_;
+    if (yGridStep_ > 0) {
+        yGridCountUp_ = static_cast<int>(std::fmin(yMax_ * yScale_ / yGridStep_ + countEpsilon, maxCount));
+        yGridCountDown_ = static_cast<int>(std::fmin(std::fabs(yMin_) * yScale_ / yGridStep_ + countEpsilon, maxCount));
+    }
+}
+
+void DMMChart::computeXGrid()
+{
+    xGridCount_ = 0;
+    if (!hasData())
+        return;
 
     xLabelStep_ = GridStep::pointStep(xScale_);
     xGridStep_ = xLabelStep_ * xScale_;
     if (xGridStep_ > 0)
-        xGridCount_ = static_cast<int>(std::fmin(plotRect_.width() / xGridStep_ + epsilon, maxCount));
+        xGridCount_ = static_cast<int>(std::fmin(plotRect_.width() / xGridStep_ + countEpsilon, maxCount));
+}
 
-    yLabelStep_ = GridStep::valueStep(yScale_);
-    yGridStep_ = yScale_ * yLabelStep_;
-    if (yGridStep_ > 0) {
-        yGridCountUp_ = static_cast<int>(std::fmin(yMax_ * yScale_ / yGridStep_ + epsilon, maxCount));
-        yGridCountDown_ = static_cast<int>(std::fmin(std::fabs(yMin_) * yScale_ / yGridStep_ + epsilon, maxCount));
+QString DMMChart::yLabel(int direction, int j) const
+{
+    return ValueLabel::text(j * yLabelStep_, yLabelDecimals_, direction > 0);
+}
+
+void DMMChart::fitLeftMargin()
+{
+    // The plot's left edge moves right until the widest y label of the
+    // present scale and, left of it, the y title fit into the margin; the
+    // margin of the last resize is the least it takes. Only the y scale goes
+    // into the labels, so the width that this takes from the plot cannot
+    // change them.
+    const QFont f = font();
+    int widest = 0;
+    for (int direction : {-1, 1}) {
+        const int count = direction < 0 ? yGridCountUp_ : yGridCountDown_;
+        for (int j = 0; j <= count; ++j)
+            widest = qMax(widest, labels_.get(f, yLabel(direction, j)).width);
     }
+    yLabelWidth_ = widest;
+    // The y title is turned: its ink is as wide as its text is high.
+    titleInk_ = yAxisTitle_.isEmpty() ? QRect() : QFontMetrics(f).tightBoundingRect(yAxisTitle_);
+    const int title = titleInk_.isEmpty() ? 0 : titleInk_.height() + yTitleGap;
+    // Nothing goes under the frame, drawn over the picture's edge.
+    const int needed = frameWidth() + title + widest + yLabelGap;
+    const int right = plotRect_.right();
+    plotRect_.setLeft(qMin(qMax(leastLeft_, needed), right + 1));
 }
 
 void DMMChart::drawAxes(QPainter &painter)
@@ -363,16 +421,18 @@ void DMMChart::drawAxes(QPainter &painter)
         painter.drawLine(x, T, x, B);
     painter.setPen(defaultPen);
     const ChartLine *first = lines_.first();
+    xLabels_.clear();
     for (int i = 0; i < xs.size(); ++i) {
         const long long index = static_cast<long long>(i) * xLabelStep_ + firstIndex_;
         if (index < 0 || index >= first->pointCount())
             break;
-        const QString text = first->points().at(static_cast<int>(index))->time().toString(QLatin1String(timeFormat));
+        const QString text = TimeLabel::text(first->points().at(static_cast<int>(index))->time());
+        xLabels_.append(text);
         labels_.drawCentred(painter, xs.at(i) - labels_.get(painter.font(), text).width / 2, B + 7, h, text);
     }
 
     // Y axis, then the grid above and below the zero line with its labels.
-    painter.drawLine(leftMargin_ - 1, topMargin_ - 1, leftMargin_ - 1, B + 1);
+    painter.drawLine(L - 1, T - 1, L - 1, B + 1);
     for (int direction : {-1, 1}) {
         const int count = direction < 0 ? yGridCountUp_ : yGridCountDown_;
         QVector<int> ys;
@@ -387,17 +447,23 @@ void DMMChart::drawAxes(QPainter &painter)
             painter.drawLine(L, y, L + W, y);
         painter.setPen(defaultPen);
         for (int j = 0; j <= count; ++j) {
-            const QString text = ValueLabel::text(j * yLabelStep_, yLabelDecimals_, direction > 0);
-            labels_.drawCentred(painter, L - 7 - labels_.get(painter.font(), text).width, ys.at(j) - h / 2, h, text);
+            const QString text = yLabel(direction, j);
+            labels_.drawCentred(painter, L - yLabelGap - labels_.get(painter.font(), text).width, ys.at(j) - h / 2,
+                                h, text);
         }
     }
 
     // Titles: the y title turned to read upwards, centred on the plot's
-    // height in the part of the left margin that the labels leave free.
-    const int w0 = labels_.get(painter.font(), QStringLiteral("000.0k ")).width;
+    // height, and its ink centred in the part of the left margin that the
+    // labels leave free. Turned, a text line's ink lies right of the
+    // translation by as much as it lies below the line's top unturned.
+    const QFontMetrics fm(painter.font());
+    const int baseline = (h - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    const int free = L - yLabelGap - yLabelWidth_ - yTitleGap - frameWidth();
+    const int inkLeft = frameWidth() + qMax(0, (free - titleInk_.height()) / 2);
     const int wy = labels_.get(painter.font(), yAxisTitle_).width;
     painter.save();
-    painter.translate((leftMargin_ - w0) / 2 - h / 2, wy / 2 + H / 2 + T);
+    painter.translate(inkLeft - (baseline + titleInk_.top()), wy / 2 + H / 2 + T);
     painter.rotate(-90);
     painter.drawText(QRect(0, 0, wy, h), Qt::AlignCenter, yAxisTitle_);
     painter.restore();

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class QMouseEvent;
@@ -35,6 +36,9 @@ public:
     explicit DMMChart(QWidget *parent = nullptr);
     ~DMMChart() override;
 
+    // The least room left of the plot (from the next resize on): the plot
+    // moves further right as far as the widest y label of the present scale
+    // and the y title need.
     void setLeftMargin(int pixels);
     // Takes effect at the next resize, like every margin.
     void setBottomMargin(int pixels);
@@ -48,8 +52,9 @@ public:
     // Deletes every point and ends a zoom.
     void clearPoints();
     // Writes the picture on show (brought up to date first), the format
-    // following the file name's suffix.
-    bool saveImage(const QString &fileName);
+    // following the file name's suffix. On failure an earlier file of that
+    // name is left as it was, and reason (when given) says what went wrong.
+    bool saveImage(const QString &fileName, QString *reason = nullptr);
     bool hasData() const;
 
     // Rescale and redraw everything at the next paint.
@@ -70,6 +75,8 @@ public:
 
     // The view of the last full redraw.
     QRect plotRect() const { return plotRect_; }
+    // The time labels it wrote under the x axis, left to right.
+    QStringList xLabels() const { return xLabels_; }
     double yMin() const { return yMin_; }
     double yMax() const { return yMax_; }
     double xScale() const { return xScale_; }
@@ -93,6 +100,8 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     int cursorIndex() const { return cursorIndex_; }
     bool readoutRunning() const { return readoutTimer_.isActive(); }
+    // The text of the read-out drawn last, one line per series.
+    QStringList readoutText() const { return readoutText_; }
 
     // The last composed picture.
     QPixmap displayLayer() const { return displayLayer_; }
@@ -116,8 +125,14 @@ private:
     void composeLayers();
     // Makes target a copy of source, in place when it can.
     static void copyLayer(QPixmap &target, const QPixmap &source);
+    // The view's ranges, scales and grids; the plot's left edge moves with
+    // the width of the y labels.
     void rescale();
-    void computeGrid();
+    void computeYGrid();
+    void computeXGrid();
+    void fitLeftMargin();
+    // The label of y grid line j above (direction -1) or below (1) zero.
+    QString yLabel(int direction, int j) const;
     void drawAxes(QPainter &painter);
     void drawSeries(QPainter &painter);
     void drawSelection(QPainter &painter);
@@ -128,6 +143,8 @@ private:
     int rightMargin_ = 20;
     int topMargin_ = 40;
     int bottomMargin_ = 40;
+    // The left margin as of the last resize: the plot's least left edge.
+    int leastLeft_ = 60;
     QRect plotRect_;
     QList<ChartLine *> lines_;
     QPixmap axesLayer_;
@@ -167,7 +184,13 @@ private:
     QString xAxisTitle_;
     QString yAxisTitle_;
     int yLabelDecimals_ = 2;
+    // The ink of yAxisTitle_ unturned, relative to its baseline, and the
+    // width of the widest y label, as of the last rescale.
+    QRect titleInk_;
+    int yLabelWidth_ = 0;
     LabelCache labels_;
+    QStringList xLabels_;
+    QStringList readoutText_;
 };
 
 #endif

@@ -1,13 +1,17 @@
 #include "dmmdata.h"
 #include "modalwatcher.h"
+#include "readings.h"
 #include "testdriver.h"
 #include "widget.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
 #include <QtTest>
@@ -46,6 +50,29 @@ private:
         w->show();
         return w;
     }
+
+    // The status bar's line about the link; empty while it is hidden.
+    static QString linkLine(QWidget *w)
+    {
+        auto *label = w->findChild<QLabel *>("lblLinkState");
+        return label->isVisible() ? label->text() : QString();
+    }
+
+    // Whether the reading on the display is drawn greyed: its darkest pixel,
+    // inside the frame, is no longer near black.
+    static bool greyedOut(QWidget *w)
+    {
+        auto *lcd = w->findChild<QLineEdit *>("edtLCD");
+        const QImage img = lcd->grab().toImage();
+        const QRect inner = img.rect().adjusted(6, 6, -6, -6);
+        int darkest = 255;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                darkest = qMin(darkest, qGray(img.pixel(x, y)));
+        return darkest > 100;
+    }
+
+    void sendReading(const QString &text) { driver->emitDisplay(Readings::liveResistance(text)); }
 
 private slots:
     void initTestCase()
@@ -197,6 +224,104 @@ private slots:
         driver->emitDisplayFromThreads({d}, 1);
         auto *pages = w->findChild<QStackedWidget *>("stackedWgtDisplay");
         QTRY_COMPARE(pages->currentIndex(), 1);
+    }
+
+    // The driver's messages show in the status bar, the newest in place of
+    // the one before, each for at least 10 s.
+    void driverMessagesInTheStatusBar()
+    {
+        auto w = makeWindow();
+        driver->emitMessage(QStringLiteral("Skipped 3 bytes of line noise or damaged frames."));
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Skipped 3 bytes of line noise or damaged frames."));
+        driver->emitMessage(QStringLiteral("The meter has not answered for 5 s."));
+        QElapsedTimer since;
+        since.start();
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("The meter has not answered for 5 s."));
+        // Counted from after the message came, so a slow machine can only
+        // shorten what is measured.
+        while (since.elapsed() < 10000)
+            QTest::qWait(250);
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("The meter has not answered for 5 s."));
+        // A message with the characters of a format string is shown as sent.
+        driver->emitMessage(QStringLiteral("%1 %2 <b>"));
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("%1 %2 <b>"));
+    }
+
+    // A link that closes without Disconnect: the status bar says so with the
+    // driver's reason, and the display greys until the next reading.
+    void linkLost_data()
+    {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("cable pulled")
+            << QStringList{"The USB bridge was unplugged or stopped answering (read failed)."}
+            << "The link to the meter was lost: The USB bridge was unplugged or stopped answering (read failed).";
+        QTest::newRow("the last message is the reason")
+            << QStringList{"The meter has not answered for 5 s.", "The serial port /dev/ttyUSB0 went away (gone)."}
+            << "The link to the meter was lost: The serial port /dev/ttyUSB0 went away (gone).";
+        QTest::newRow("no reason given") << QStringList()
+                                         << "The link to the meter was lost: the display shows the last values "
+                                            "received.";
+    }
+
+    void linkLost()
+    {
+        QFETCH(QStringList, messages);
+        QFETCH(QString, line);
+        auto w = makeWindow();
+        action(w.get(), "actionConnect")->trigger();
+        sendReading(QStringLiteral("12.5"));
+        QVERIFY(!greyedOut(w.get()));
+        QCOMPARE(linkLine(w.get()), QString());
+
+        for (const QString &m : messages)
+            driver->emitMessage(m);
+        driver->emitClosed();
+        QCOMPARE(states(w.get()), QStringLiteral("1000"));
+        QCOMPARE(linkLine(w.get()), line);
+        QVERIFY(greyedOut(w.get()));
+        // The reason is not said twice.
+        if (!messages.isEmpty())
+            QCOMPARE(w->statusBar()->currentMessage(), QString());
+        QCOMPARE(w->findChild<QLineEdit *>("edtLCD")->text(), QStringLiteral("12.5"));
+
+        // Connected again, the old values stay grey until a reading comes.
+        action(w.get(), "actionConnect")->trigger();
+        QCOMPARE(linkLine(w.get()), QString());
+        QVERIFY(greyedOut(w.get()));
+        sendReading(QStringLiteral("13.0"));
+        QVERIFY(!greyedOut(w.get()));
+    }
+
+    // Disconnect closes the link as asked: nothing is reported lost.
+    void disconnectIsNoLoss()
+    {
+        auto w = makeWindow();
+        action(w.get(), "actionConnect")->trigger();
+        sendReading(QStringLiteral("12.5"));
+        driver->emitMessage(QStringLiteral("The meter answers again."));
+        action(w.get(), "actionDisconnect")->trigger();
+        QCOMPARE(states(w.get()), QStringLiteral("1000"));
+        QCOMPARE(linkLine(w.get()), QString());
+        QVERIFY(!greyedOut(w.get()));
+    }
+
+    // Connected, but no reading for max(3 x sample rate, 2 s): the display
+    // greys and the status bar says why, until the next reading.
+    void silentMeterGreysTheDisplay()
+    {
+        driver->presetOptions(false, 800, 1000, false);
+        auto w = makeWindow();
+        driver->presetOptions(false, 800, 1000, false);
+        action(w.get(), "actionConnect")->trigger();
+        sendReading(QStringLiteral("12.5"));
+        QVERIFY(!greyedOut(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!linkLine(w.get()).isEmpty(), 30000);
+        QCOMPARE(linkLine(w.get()), QStringLiteral("No reading from the meter for 2.4 s: the display is not live."));
+        QVERIFY(greyedOut(w.get()));
+        sendReading(QStringLiteral("12.6"));
+        QCOMPARE(linkLine(w.get()), QString());
+        QVERIFY(!greyedOut(w.get()));
     }
 };
 

@@ -26,6 +26,9 @@ private:
     {
         auto chart = F::make(800, 400);
         if (chart) {
+            // Room for the widest label, "100.00": a plot 800 pixels wide.
+            chart->setLeftMargin(80);
+            chart->resize(80 + 800 + 20, chart->height());
             F::append(*chart, F::ramp(100, 0, 99));
             F::render(*chart);
         }

@@ -145,28 +145,79 @@ private slots:
         }
     }
 
-    void cancelOrFailureShowsNothing_data()
+    void cancelShowsNothing()
     {
-        QTest::addColumn<QString>("path");
-        QTest::newRow("cancelled") << QString();
-        QTest::newRow("folder missing") << "missing/folder/chart.jpg";
-    }
-
-    void cancelOrFailureShowsNothing()
-    {
-        QFETCH(QString, path);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         auto w = makeWindow();
         QVERIFY(w);
         addPoints(chart(w.get(), "chart"), 10, 3);
         ModalWatcher watcher;
-        watcher.setFileAnswer(path.isEmpty() ? QString() : dir.filePath(path));
+        watcher.setFileAnswer(QString());
         save(w.get());
         QCOMPARE(watcher.fileDialogs.size(), 1);
         QTest::qWait(50);
         QCOMPARE(watcher.messages.size(), 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A picture that cannot be written gets a warning that names the file
+    // and the cause; an earlier file of that name stays as it was.
+    void failureIsWarned_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder missing") << "missing/folder/chart.jpg" << "The file cannot be created there: ";
+        QTest::newRow("folder not writable") << "locked/chart.jpg" << "The file cannot be created there: ";
+    }
+
+    void failureIsWarned()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        {
+            QFile earlier(dir.filePath("locked/chart.jpg"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        struct Unlock
+        {
+            QString path;
+            ~Unlock() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        } unlock{dir.filePath("locked")};
+        if (path.startsWith("locked") && QFileInfo(dir.filePath("locked")).isWritable())
+            QSKIP("this user may write into any folder");
+
+        auto w = makeWindow();
+        QVERIFY(w);
+        addPoints(chart(w.get(), "chart"), 10, 3);
+        ModalWatcher watcher;
+        watcher.setFileAnswer(dir.filePath(path));
+        // The file dialog's question before replacing the earlier file.
+        watcher.setMessageAnswer(QMessageBox::Yes);
+        save(w.get());
+        QTRY_VERIFY(!watcher.messages.isEmpty() && watcher.messages.last().icon == QMessageBox::Warning);
+        QTest::qWait(50);
+        const ModalWatcher::Message m = watcher.messages.last();
+        for (const ModalWatcher::Message &other : watcher.messages.mid(0, watcher.messages.size() - 1))
+            QVERIFY2(other.text.contains("already exists"), qPrintable(other.text));
+        QCOMPARE(m.parent, w.get());
+        const QStringList lines = m.text.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("The chart was not saved to %1.").arg(QDir::toNativeSeparators(dir.filePath(path))));
+        QVERIFY2(lines.at(1).startsWith(cause) && lines.at(1).size() > cause.size() + 2, qPrintable(lines.at(1)));
+        QCOMPARE(lines.at(2), QStringLiteral("Any earlier file of that name is left as it was."));
+
+        QFile earlier(dir.filePath("locked/chart.jpg"));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.filePath("locked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"chart.jpg"});
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
     }
 
     void completedNameAsksBeforeReplacing_data()

@@ -1,6 +1,7 @@
 #include "chartfixture.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -110,18 +111,20 @@ private slots:
         QTest::addColumn<double>("yLabelStep");
         QTest::addColumn<int>("up");
         QTest::addColumn<int>("down");
+        QTest::addColumn<int>("L"); // left margin, wide enough for the labels
 
-        QTest::newRow("empty") << 800 << 400 << QVector<double>{} << -1.1 << 1.1 << 0.0 << 0 << 0 << 0.0 << 0 << 0;
+        QTest::newRow("empty") << 800 << 400 << QVector<double>{} << -1.1 << 1.1 << 0.0 << 0 << 0 << 0.0 << 0 << 0
+                               << 60;
         QTest::newRow("one point") << 800 << 400 << QVector<double>{5} << -1.1 << 5.5 << 800.0 << 1 << 1 << 0.5 << 11
-                                   << 2;
+                                   << 2 << 60;
         QTest::newRow("100 points 0..250") << 800 << 400 << F::ramp(100, 0, 250) << -1.1 << 275.0 << 8.0 << 10 << 10
-                                           << 30.0 << 9 << 0;
+                                           << 30.0 << 9 << 0 << 80;
         QTest::newRow("500 Mohm") << 800 << 400 << F::ramp(50, 0, 5e8) << -1.1 << 5.5e8 << 16.0 << 5 << 10
-                                  << 41250050.0 << 13 << 0;
+                                  << 41250050.0 << 13 << 0 << 100;
         QTest::newRow("negative") << 800 << 400 << F::ramp(10, -3, -30) << -33.0 << 1.1 << 80.0 << 1 << 10 << 3.0
-                                  << 0 << 11;
+                                  << 0 << 11 << 80;
         QTest::newRow("narrow, many points") << 200 << 100 << F::ramp(1000, 0, 1) << -1.1 << 1.1 << 0.2 << 400 << 2
-                                             << 0.8 << 1 << 1;
+                                             << 0.8 << 1 << 1 << 60;
     }
 
     void geometry()
@@ -137,13 +140,16 @@ private slots:
         QFETCH(double, yLabelStep);
         QFETCH(int, up);
         QFETCH(int, down);
+        QFETCH(int, L);
 
         auto chart = F::make(w, h);
         QVERIFY(chart);
+        chart->setLeftMargin(L);
+        chart->resize(L + w + 20, h + 80);
         F::append(*chart, values);
         const QImage img = F::render(*chart);
 
-        QCOMPARE(chart->plotRect(), QRect(60, 40, w, h));
+        QCOMPARE(chart->plotRect(), QRect(L, 40, w, h));
         QCOMPARE(chart->yMin(), yMin);
         QCOMPARE(chart->yMax(), yMax);
         QCOMPARE(chart->xScale(), xScale);
@@ -155,7 +161,7 @@ private slots:
         QCOMPARE(chart->firstIndex(), 0);
         QCOMPARE(chart->lastIndex(), values.size() - 1);
 
-        const int L = 60, T = 40, R = L + w - 1, B = T + h - 1;
+        const int T = 40, R = L + w - 1, B = T + h - 1;
         const int Z = chart->zeroY();
         QCOMPARE(Z, int(T + chart->yScale() * yMax));
 
@@ -200,13 +206,16 @@ private slots:
         chart->setXAxisTitle(QStringLiteral("Time"));
         chart->setYAxisTitle(QStringLiteral("Value(M)"));
         const QImage img = F::render(*chart);
-        const int L = 60, T = 40, B = 439;
+        // The plot gives way to the title and the widest label.
+        const int L = chart->plotRect().left(), T = 40, B = 439;
+        QVERIFY(L > 60);
+        QCOMPARE(chart->plotRect().right(), 60 + 799);
         QCOMPARE(chart->zeroY(), T + 200);
-        QVERIFY(darkInRow(img, T + 200, L, L + 799) > 200);
+        QVERIFY(darkInRow(img, T + 200, L, 60 + 799) > 200);
         int otherDark = 0;
         for (int y = T; y <= B; ++y)
             if (y != T + 200)
-                otherDark += darkInRow(img, y, L, L + 799);
+                otherDark += darkInRow(img, y, L, 60 + 799);
         QCOMPARE(otherDark, 0);
         // Zero labels left of the axis, the y title further left and turned
         // (taller than wide), the x title centred below.
@@ -220,7 +229,7 @@ private slots:
         QVERIFY(qAbs(yTitle.center().y() - (T + 200)) <= 3);
         const QVector<int> below = textCentres(img, B + 7, img.height() - 1);
         QCOMPARE(below.size(), 1);
-        QVERIFY(qAbs(below.first() - (L + 400)) <= 3);
+        QVERIFY(qAbs(below.first() - (L + (60 + 800 - L) / 2)) <= 3);
     }
 
     void titlesAndMarginsRepaintOnlyWhenChanged()
@@ -239,10 +248,11 @@ private slots:
         QTRY_VERIFY(counter.paints > 0);
 
         // A margin moves the plot area only at the next resize.
+        const QRect before = chart->plotRect();
         chart->setLeftMargin(100);
         chart->setBottomMargin(70);
         F::render(*chart);
-        QCOMPARE(chart->plotRect(), QRect(60, 40, 400, 200));
+        QCOMPARE(chart->plotRect(), before);
         chart->resize(chart->size() + QSize(1, 1));
         F::render(*chart);
         QCOMPARE(chart->plotRect(), QRect(100, 40, 481 - 20 - 100, 281 - 70 - 40));
@@ -402,10 +412,145 @@ private slots:
         QVERIFY(chart->saveImage(dir.filePath("fresh.png")));
         QCOMPARE(chart->yMax(), 550.0);
 
-        QVERIFY(!chart->saveImage(dir.filePath("chart.notaformat")));
-        QVERIFY(!chart->saveImage(dir.filePath("chart")));
-        QVERIFY(!chart->saveImage(dir.filePath("missing/chart.png")));
-        QVERIFY(!QFile::exists(dir.filePath("chart.notaformat")));
+    }
+
+    // A picture that cannot be written says why, and leaves an earlier file
+    // of that name as it was.
+    void saveImageFailures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown format")
+            << "chart.notaformat"
+            << "The ending .notaformat names no picture type that can be written; use .jpg, .png or .bmp.";
+        QTest::newRow("no ending") << "chart"
+                                   << "The name has no ending that names a picture type; use .jpg, .png or .bmp.";
+        QTest::newRow("folder missing") << "missing/chart.png" << "The file cannot be created there: *";
+        QTest::newRow("folder is a file") << "plain/chart.png" << "The file cannot be created there: *";
+        QTest::newRow("folder not writable") << "locked/chart.png" << "The file cannot be created there: *";
+    }
+
+    void saveImageFailures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        {
+            QFile plain(dir.filePath("plain"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            QFile earlier(dir.filePath("locked/chart.png"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        struct Unlock
+        {
+            QString path;
+            ~Unlock() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        } unlock{dir.filePath("locked")};
+        if (name.startsWith("locked") && QFileInfo(dir.filePath("locked")).isWritable())
+            QSKIP("this user may write into any folder");
+
+        auto chart = F::make(400, 200);
+        QVERIFY(chart);
+        F::append(*chart, F::ramp(10, 1, 5));
+        QString why;
+        QVERIFY(!chart->saveImage(dir.filePath(name), &why));
+        QVERIFY2(QRegularExpression(QRegularExpression::wildcardToRegularExpression(reason)).match(why).hasMatch(),
+                 qPrintable(why));
+        QVERIFY(!why.endsWith(": ."));
+        QVERIFY(!QFile::exists(dir.filePath(name)) || name.startsWith("locked"));
+        if (name.startsWith("locked")) {
+            QFile earlier(dir.filePath(name));
+            QVERIFY(earlier.open(QIODevice::ReadOnly));
+            QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        }
+        // No temporary left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"locked", "plain"}));
+    }
+
+    // Y labels as wide as values from 1 to 10^7 MOhm make: the plot moves
+    // right until the widest fits, nothing is cut at the widget's edge, and
+    // the turned y title keeps clear of the labels. Set up as the window sets
+    // up its resistance chart, which plots ohms.
+    void yLabelsFitTheMargin_data()
+    {
+        QTest::addColumn<double>("megohms");
+        for (double m = 1; m <= 1e7; m *= 10)
+            QTest::addRow("%g MOhm", m) << m;
+        QTest::newRow("17 GOhm") << 17000.0;
+        QTest::newRow("-10^7 MOhm") << -1e7;
+    }
+
+    void yLabelsFitTheMargin()
+    {
+        QFETCH(double, megohms);
+        auto chart = std::make_unique<DMMChart>();
+        chart->setLeftMargin(70);
+        chart->setBottomMargin(50);
+        chart->setYLabelDecimals(2);
+        chart->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+        chart->resize(600, 400);
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart.get()));
+        F::append(*chart, F::ramp(20, 0, megohms * 1e6));
+
+        // The title's pixels are what the picture with the title has beyond
+        // the picture without it, moved right as far as the title moves the
+        // plot: the labels keep their distance to the axis.
+        const QImage bare = F::render(*chart);
+        const int bareLeft = chart->plotRect().left();
+        chart->setYAxisTitle(QStringLiteral("Value(M)"));
+        const QImage withTitle = F::render(*chart);
+        const QRect plot = chart->plotRect();
+        const int shift = plot.left() - bareLeft;
+        QVERIFY(plot.left() >= 70);
+        QCOMPARE(plot.right(), 600 - 20 - 1);
+        QCOMPARE(plot.top(), 40);
+
+        QRect title, labels;
+        for (int y = 0; y < plot.bottom() + 7; ++y) {
+            for (int x = 0; x < plot.left() - 5; ++x) {
+                const QRgb moved = x >= shift ? bare.pixel(x - shift, y) : qRgb(255, 255, 255);
+                if (F::isDark(moved))
+                    labels |= QRect(x, y, 1, 1);
+                else if (F::isDark(withTitle.pixel(x, y)))
+                    title |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!title.isEmpty());
+        QVERIFY(!labels.isEmpty());
+        QVERIFY2(title.left() > 0 && labels.left() > 0,
+                 qPrintable(QStringLiteral("title from %1, labels from %2").arg(title.left()).arg(labels.left())));
+        // At least one blank column between the title and the labels.
+        QVERIFY2(title.right() + 1 < labels.left(),
+                 qPrintable(QStringLiteral("title to %1, labels from %2").arg(title.right()).arg(labels.left())));
+        // The title centred on the plot's height.
+        QVERIFY(qAbs(title.center().y() - plot.center().y()) <= 3);
+        // Labels end where the ticks begin.
+        QVERIFY(labels.right() <= plot.left() - 7);
+        QVERIFY(labels.right() >= plot.left() - 10);
+
+        // The margin follows the scale: small values again, the plot is
+        // where it would have been with only them.
+        chart->clearPoints();
+        F::append(*chart, {0.5, 0.2});
+        F::render(*chart);
+        DMMChart fresh;
+        fresh.setLeftMargin(70);
+        fresh.setBottomMargin(50);
+        fresh.setYAxisTitle(QStringLiteral("Value(M)"));
+        fresh.setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+        fresh.resize(600, 400);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        F::append(fresh, {0.5, 0.2});
+        F::render(fresh);
+        QCOMPARE(chart->plotRect(), fresh.plotRect());
+        QVERIFY(fresh.plotRect().left() < 80);
     }
 };
 

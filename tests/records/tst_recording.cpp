@@ -1,14 +1,19 @@
 #include "dmmchart.h"
 #include "dmmdata.h"
 #include "modalwatcher.h"
+#include "optiondialog.h"
 #include "readings.h"
 #include "testdriver.h"
 #include "widget.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QtTest>
@@ -62,6 +67,30 @@ private:
     {
         watcher.setMessageAnswer(answer);
         action("actionDelete")->trigger();
+    }
+
+    // The status bar's table-full notice; empty while it is hidden.
+    QString fullNotice() const
+    {
+        auto *label = w->findChild<QLabel *>("lblTableFull");
+        return label->isVisible() ? label->text() : QString();
+    }
+
+    // Runs Options, sets sample points and Infinite in it and presses Ok.
+    void setOptions(int samplePoints, bool infinite)
+    {
+        ModalWatcher watcher;
+        watcher.setDialogHandler([&](QDialog *d) {
+            auto *dialog = qobject_cast<OptionDialog *>(d);
+            if (!dialog) {
+                d->reject();
+                return;
+            }
+            dialog->spbSamplePoints->setValue(samplePoints);
+            dialog->chkInfinite->setChecked(infinite);
+            dialog->btnOk->click();
+        });
+        action("actionOption")->trigger();
     }
 
 private slots:
@@ -402,6 +431,116 @@ private slots:
         w.reset();
         QVERIFY(res.isNull());
         QVERIFY(volt.isNull());
+    }
+
+    // A full table says so in the status bar, with what to do, until it has
+    // room again.
+    void tableFullNotice_data()
+    {
+        QTest::addColumn<QString>("remedy");
+        QTest::addColumn<bool>("room");
+        QTest::newRow("Options raises the limit") << "raise" << true;
+        QTest::newRow("Options sets Infinite") << "infinite" << true;
+        QTest::newRow("Options keeps the limit") << "keep" << false;
+        QTest::newRow("Delete") << "delete" << true;
+        QTest::newRow("Delete answered No") << "delete no" << false;
+    }
+
+    void tableFullNotice()
+    {
+        QFETCH(QString, remedy);
+        QFETCH(bool, room);
+        const QString advice = QStringLiteral(" Raise Sample points or set Infinite in Options, or Delete the table.");
+
+        driver->presetOptions(false, 500, 2, false);
+        QVERIFY(send(Readings::liveResistance("1")));
+        QVERIFY(send(Readings::liveResistance("2")));
+        QCOMPARE(fullNotice(), QString());
+        QVERIFY(!send(Readings::liveResistance("3")));
+        QCOMPARE(fullNotice(), "Resistance table full (Sample points: 2): readings are shown but not recorded."
+                                   + advice);
+        // A message from the driver does not hide it.
+        driver->emitMessage(QStringLiteral("The meter answers again."));
+        QVERIFY(!fullNotice().isEmpty());
+
+        if (remedy == QLatin1String("raise")) {
+            setOptions(3, false);
+        } else if (remedy == QLatin1String("infinite")) {
+            setOptions(2, true);
+        } else if (remedy == QLatin1String("keep")) {
+            setOptions(2, false);
+        } else {
+            ModalWatcher watcher;
+            deleteAnswering(remedy == QLatin1String("delete") ? QMessageBox::Yes : QMessageBox::No, watcher);
+        }
+        QCOMPARE(fullNotice().isEmpty(), room);
+        QCOMPARE(send(Readings::liveResistance("4")), room);
+        if (room && remedy == QLatin1String("raise")) {
+            // Full again at the new limit.
+            QVERIFY(!send(Readings::liveResistance("5")));
+            QVERIFY(fullNotice().startsWith("Resistance table full (Sample points: 3)"));
+        }
+    }
+
+    // Each table counts for itself; both full are named together.
+    void tableFullNoticeForBothTables()
+    {
+        driver->presetOptions(false, 500, 1, false);
+        QVERIFY(send(Readings::voltage("1")));
+        QVERIFY(!send(Readings::voltage("2")));
+        QVERIFY(fullNotice().startsWith("Voltage table full (Sample points: 1)"));
+        QVERIFY(send(Readings::liveResistance("1")));
+        QVERIFY(!send(Readings::liveResistance("2")));
+        QVERIFY(fullNotice().startsWith("Both tables full: readings are shown but not recorded."));
+
+        // Delete clears the table on show (resistance, shown last) only.
+        ModalWatcher watcher;
+        deleteAnswering(QMessageBox::Yes, watcher);
+        QVERIFY(fullNotice().startsWith("Voltage table full (Sample points: 1)"));
+        // A repeated value skipped with room to spare is no full table.
+        driver->presetOptions(true, 500, 1000, false);
+        QVERIFY(!send(Readings::voltage("1")));
+        QCOMPARE(fullNotice(), QString());
+    }
+
+    // A live reading flagged as recalled from the meter's memory (loadInfo
+    // without storeInfo) is shown but not recorded; one being stored is.
+    void recalledRecordIsNotRecorded_data()
+    {
+        QTest::addColumn<bool>("load");
+        QTest::addColumn<bool>("store");
+        QTest::addColumn<bool>("voltage");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("recalled") << true << false << false << false;
+        QTest::newRow("recalled voltage") << true << false << true << false;
+        QTest::newRow("being stored") << false << true << false << true;
+        QTest::newRow("stored while recalled") << true << true << false << true;
+        QTest::newRow("measured") << false << false << false << true;
+    }
+
+    void recalledRecordIsNotRecorded()
+    {
+        QFETCH(bool, load);
+        QFETCH(bool, store);
+        QFETCH(bool, voltage);
+        QFETCH(bool, recorded);
+
+        driver->presetOptions(true, 500, 1000, false);
+        DmmData *d = voltage ? Readings::voltage("7.25") : Readings::liveResistance("7.25");
+        d->setLoadInfo(DmmData::Info(load, {0, 4, 2}));
+        d->setStoreInfo(DmmData::Info(store, {0, 4, 2}));
+        QCOMPARE(send(d), recorded);
+        // Shown all the same.
+        QCOMPARE(w->findChild<QLineEdit *>(voltage ? "edtLCDVolt" : "edtLCD")->text(), QStringLiteral("7.25"));
+        QAbstractItemModel *table = voltage ? voltTable() : resTable();
+        DMMChart *chart = voltage ? voltChart() : resChart();
+        QCOMPARE(table->rowCount(), recorded ? 1 : 0);
+        QCOMPARE(chart->hasData(), recorded);
+
+        // Not recorded, it is not the text that repeats are compared with.
+        QCOMPARE(send(voltage ? Readings::voltage("7.25") : Readings::liveResistance("7.25")), !recorded);
+        // The records of the meter's memory still arrive as such.
+        QVERIFY(send(Readings::storedResistance("7.25")));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -78,9 +79,10 @@ private slots:
         QTest::newRow("csv") << "csv" << "records.csv" << qint64(4096)
                              << "message 1 The datas is exported successfully."
                              << "message 1 The datas is exported failed.";
-        // No message when the picture is not written.
         QTest::newRow("picture") << "picture" << "chart.jpg" << qint64(4096)
-                                 << "message 1 The chart is exported successfully." << QString();
+                                 << "message 1 The chart is exported successfully."
+                                 << "message 2 The chart was not saved to <target>. Writing the picture failed: *. "
+                                    "Any earlier file of that name is left as it was.";
     }
 
     void earlierFileKept()
@@ -101,8 +103,12 @@ private slots:
         const QStringList before = QDir(app.path()).entryList(QDir::Files | QDir::Hidden);
 
         // Written again over the limit.
+        // <target> stands for the file's name, * for the system's words.
         messages = run(mode, target, limit);
-        QCOMPARE(messages.value(messages.size() - 1), failed);
+        const QString expected = QRegularExpression::wildcardToRegularExpression(
+            QString(failed).replace(QLatin1String("<target>"), QDir::toNativeSeparators(target)));
+        QVERIFY2(QRegularExpression(expected).match(messages.value(messages.size() - 1)).hasMatch(),
+                 qPrintable(messages.value(messages.size() - 1)));
         QCOMPARE(readFile(target), earlier);
         // No half-written file or temporary left beside it.
         QCOMPARE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden), before);

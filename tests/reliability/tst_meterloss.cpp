@@ -157,6 +157,9 @@ private slots:
         QCOMPARE(probe.points(0), before);
         const QStringList recorded = probe.rowTexts(0);
         QCOMPARE(probe.rows(1), 0);
+        // The status bar says so, with the driver's reason, which names the port.
+        const QString lost = probe.notice("lblLinkState");
+        QVERIFY2(lost.startsWith("The link to the meter was lost: ") && lost.contains(sim.path), qPrintable(lost));
 
         // The meter comes back on a new port: Connect records on after the
         // rows kept from before.
@@ -167,9 +170,12 @@ private slots:
         probe.action("actionConnect")->trigger();
         QCOMPARE(probe.linkActions(), QString("0110"));
         QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= before + 4, 15000);
+        QCOMPARE(probe.notice("lblLinkState"), QString());
         probe.action("actionDisconnect")->trigger();
         QCOMPARE(closed.count(), 2);
         QCOMPARE(actionsOnClosed, (QStringList { "1000", "1000" }));
+        // Closed as asked: no loss to report.
+        QCOMPARE(probe.notice("lblLinkState"), QString());
 
         // Readings sent just before the link closed are still on their way.
         QTRY_COMPARE(probe.rows(0), emitted.count.load());

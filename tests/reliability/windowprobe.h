@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTableView>
@@ -55,6 +56,14 @@ public:
     {
         for (const char *name : { "stackedWgtDisplay", "stackedWgtTable", "stackedWgtChart" })
             w->findChild<QStackedWidget *>(QLatin1String(name))->setCurrentIndex(page);
+    }
+
+    // A notice of the status bar (lblLinkState, lblTableFull); empty while
+    // it is hidden.
+    QString notice(const char *name) const
+    {
+        auto *label = w->findChild<QLabel *>(QLatin1String(name));
+        return label && label->isVisible() ? label->text() : QString();
     }
 
     // The enabled states of Connect, Disconnect, Start and Stop, e.g. "1000".
