@@ -100,6 +100,7 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     int cursorIndex() const { return cursorIndex_; }
     bool readoutRunning() const { return readoutTimer_.isActive(); }
+    int readoutInterval() const { return readoutTimer_.interval(); }
     // The text of the read-out drawn last, one line per series.
     QStringList readoutText() const { return readoutText_; }
 
