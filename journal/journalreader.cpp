@@ -278,12 +278,9 @@ bool JournalReader::removeSession(const QString &session)
         q.exec(QStringLiteral("ROLLBACK"));
         return fail(error);
     }
-    // Free pages go back to the system: moved to the end of the file, which
-    // the checkpoint then cuts off. Another copy reading at the moment only
-    // delays the cut to a later checkpoint.
-    if (q.exec(QStringLiteral("PRAGMA incremental_vacuum")))
-        while (q.next()) {
-        }
+    // The commit moved the freed pages to the end of the file (the journal
+    // vacuums itself); the checkpoint cuts them off. Another copy reading at
+    // the moment only delays the cut to a later checkpoint.
     if (q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
         while (q.next()) {
         }

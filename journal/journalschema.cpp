@@ -85,9 +85,10 @@ bool prepare(QSqlDatabase &db, QSqlError *error)
     if (state == State::Failed)
         return false;
     if (state == State::Empty) {
-        // Freed pages go back to the system on request (a removed
+        // Pages freed by a commit go back to the system (a removed
         // recording gives its space back); settable only before any table.
-        if (!exec(q, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"), error))
+        // Readings are only ever appended and marked, which frees none.
+        if (!exec(q, QStringLiteral("PRAGMA auto_vacuum = FULL"), error))
             return false;
     }
     QVariant mode;
