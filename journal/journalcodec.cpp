@@ -7,17 +7,84 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 namespace JournalCodec {
+
+namespace {
+
+// The toolkit works out every local time with the C library's mktime() or
+// after a tzset(), both of which look at the time zone file anew each time:
+// microseconds per reading, which add up over the hundreds of thousands of
+// a long recording. localtime_r() reads it once. The toolkit's own way is
+// kept for what this short cut cannot say for sure: times outside the years
+// the toolkit works out with the C library (1970 to 2037), and local times
+// within hours of a change of offset, where it knows better which of two
+// equal wall-clock times is meant.
+const qint64 kFastFrom = 86400000LL;                       // 1970-01-02 UTC
+const qint64 kFastTo = 2145830400000LL;                    // 2038-01-01 UTC
+const qint64 kMargin = 3 * 3600 * 1000LL;                  // no change of offset this close
+const qint64 kEpochJulianDay = 2440588;
+
+bool offsetAt(qint64 utcMs, int *offset)
+{
+#ifdef Q_OS_UNIX
+    if (utcMs < kFastFrom || utcMs >= kFastTo)
+        return false;
+    const time_t secs = time_t(utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000);
+    tm local;
+    if (!localtime_r(&secs, &local))
+        return false;
+    *offset = int(local.tm_gmtoff);
+    return true;
+#else
+    Q_UNUSED(utcMs)
+    Q_UNUSED(offset)
+    return false;
+#endif
+}
+
+// Whether the offset is `offset` all around utcMs.
+bool steadyOffset(qint64 utcMs, int offset)
+{
+    int before, at, after;
+    return offsetAt(utcMs - kMargin, &before) && offsetAt(utcMs, &at) && offsetAt(utcMs + kMargin, &after)
+        && before == offset && at == offset && after == offset;
+}
+
+// The instant and offset of a local time, when the short cut is sure.
+bool fastLocalToUtc(const QDateTime &local, qint64 *utcMs, int *offset)
+{
+    const qint64 wall = (local.date().toJulianDay() - kEpochJulianDay) * 86400000LL
+        + local.time().msecsSinceStartOfDay();
+    int guess;
+    if (!offsetAt(wall, &guess))
+        return false;
+    const qint64 utc = wall - qint64(guess) * 1000;
+    if (!steadyOffset(utc, guess))
+        return false;
+    *utcMs = utc;
+    *offset = guess;
+    return true;
+}
+
+} // namespace
 
 StoredTime storeTime(const QDateTime &time)
 {
     if (!time.isValid())
         return {};
     StoredTime out;
-    out.utcMs = time.toMSecsSinceEpoch();
-    out.offsetS = time.offsetFromUtc();
+    qint64 utc;
+    int offset;
+    if (time.timeSpec() == Qt::LocalTime && fastLocalToUtc(time, &utc, &offset)) {
+        out.utcMs = utc;
+        out.offsetS = offset;
+    } else {
+        out.utcMs = time.toMSecsSinceEpoch();
+        out.offsetS = time.offsetFromUtc();
+    }
     switch (time.timeSpec()) {
     case Qt::LocalTime:
         out.spec = int(LocalTime);
@@ -45,6 +112,10 @@ QDateTime loadTime(const QVariant &utcMs, const QVariant &offsetS, const QVarian
     const auto fixed = [&] { return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset); };
     switch (spec.toInt()) {
     case LocalTime: {
+        // From an instant the offset is never in doubt.
+        int now;
+        if (offsetAt(ms, &now))
+            return now == offset ? QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime) : fixed();
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
         return local.offsetFromUtc() == offset ? local : fixed();
     }

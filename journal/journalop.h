@@ -8,7 +8,7 @@
 #include <QMutex>
 #include <QString>
 
-#include <vector>
+#include <deque>
 
 // One request of the window to the journal's writer, in the order made.
 struct JournalOp
@@ -25,11 +25,12 @@ struct JournalOp
 };
 
 // Requests handed from the GUI thread to the writer's thread. The GUI thread
-// only appends under the lock; the writer takes them all at once.
+// only appends under the lock; the writer takes them all at once. A deque,
+// so that appending never moves the requests already queued.
 struct JournalInbox
 {
     QMutex mutex;
-    std::vector<JournalOp> ops;
+    std::deque<JournalOp> ops;
     bool wakePosted = false;
 };
 

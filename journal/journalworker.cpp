@@ -86,7 +86,7 @@ void JournalWorker::finish()
 
 void JournalWorker::takeInbox()
 {
-    std::vector<JournalOp> ops;
+    std::deque<JournalOp> ops;
     {
         QMutexLocker lock(&m_inbox->mutex);
         ops.swap(m_inbox->ops);
