@@ -23,15 +23,39 @@ bool run(QSqlQuery &q, QSqlError *error)
     return false;
 }
 
-bool run(QSqlQuery &q, const QString &sql, QSqlError *error)
-{
-    if (q.exec(sql))
-        return true;
-    *error = q.lastError();
-    return false;
-}
-
 } // namespace
+
+struct JournalWorker::Statements
+{
+    explicit Statements(const QSqlDatabase &db)
+        : insert(db)
+        , begin(db)
+        , commit(db)
+        , summary(db)
+    {
+    }
+
+    bool prepare(QSqlError *error)
+    {
+        const auto one = [error](QSqlQuery &q, const QString &sql) {
+            if (q.prepare(sql))
+                return true;
+            *error = q.lastError();
+            return false;
+        };
+        return one(insert, ReadingTable::insertStatement()) && one(begin, QStringLiteral("BEGIN IMMEDIATE"))
+            && one(commit, QStringLiteral("COMMIT"))
+            && one(summary,
+                   QStringLiteral("UPDATE sessions SET updated_utc_ms = ?, updated_offset_s = ?, ended_in_order = ?,"
+                                  " resistance_rows = ?, stored_rows = ?, voltage_rows = ?, cleared_rows = ?,"
+                                  " first_seq = ?, last_seq = ? WHERE id = ?"));
+    }
+
+    QSqlQuery insert;
+    QSqlQuery begin;
+    QSqlQuery commit;
+    QSqlQuery summary;
+};
 
 JournalWorker::JournalWorker(const QString &databasePath, JournalInbox *inbox, const Timing &timing)
     : m_inbox(inbox)
@@ -116,7 +140,7 @@ void JournalWorker::writeBacklog(bool yield)
         QString failure;
         if (!writeChunk(count, &error, &failure)) {
             if (failure.isEmpty() && JournalDatabase::isDamage(error)) {
-                m_insert.reset();
+                m_statements.reset();
                 const JournalDatabase::Outcome out = m_db.replaceDamaged(error.databaseText());
                 m_reload = true;
                 if (!out.movedTo.isEmpty())
@@ -162,7 +186,7 @@ void JournalWorker::writeBacklog(bool yield)
 
 bool JournalWorker::ensureOpen()
 {
-    if (m_db.isOpen() && m_insert)
+    if (m_db.isOpen() && m_statements)
         return true;
     const JournalDatabase::Outcome out = m_db.openForWriting();
     if (!out.movedTo.isEmpty()) {
@@ -173,9 +197,9 @@ bool JournalWorker::ensureOpen()
         failed(out.problem, out.detail);
         return false;
     }
-    m_insert = std::make_unique<QSqlQuery>(m_db.database());
-    if (!m_insert->prepare(ReadingTable::insertStatement())) {
-        const QSqlError error = m_insert->lastError();
+    m_statements = std::make_unique<Statements>(m_db.database());
+    QSqlError error;
+    if (!m_statements->prepare(&error)) {
         failed(JournalDatabase::problemOf(error), error.databaseText());
         return false;
     }
@@ -199,7 +223,7 @@ void JournalWorker::failed(JournalProblem problem, const QString &detail)
 
 void JournalWorker::closeDatabase()
 {
-    m_insert.reset();
+    m_statements.reset();
     m_db.close();
     // What the file holds is read again on the next open: a failed commit
     // may have been written after all, and a replaced file holds nothing.
@@ -216,13 +240,12 @@ void JournalWorker::reportStatus(const JournalStatus &status)
 
 bool JournalWorker::writeChunk(size_t count, QSqlError *error, QString *failure)
 {
-    QSqlQuery q(m_db.database());
-    if (!run(q, QStringLiteral("BEGIN IMMEDIATE"), error))
+    if (!run(m_statements->begin, error))
         return false;
     const Sessions before = m_sessions;
     const QString currentBefore = m_current;
     const auto undo = [&] {
-        q.exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery(m_db.database()).exec(QStringLiteral("ROLLBACK"));
         m_sessions = before;
         m_current = currentBefore;
     };
@@ -253,7 +276,7 @@ bool JournalWorker::writeChunk(size_t count, QSqlError *error, QString *failure)
             return false;
         }
     }
-    if (!run(q, QStringLiteral("COMMIT"), error)) {
+    if (!run(m_statements->commit, error)) {
         undo();
         return false;
     }
@@ -315,10 +338,11 @@ bool JournalWorker::apply(JournalOp &op, QSqlError *error, QString *failure)
             return false;
         if (!op.sequence)
             op.sequence = ++m_assigned[s.uuid];
-        ReadingTable::bindInsert(*m_insert, s.id, op.sequence, op.row);
-        if (!run(*m_insert, error))
+        QSqlQuery &insert = m_statements->insert;
+        ReadingTable::bindInsert(insert, s.id, op.sequence, op.row);
+        if (!run(insert, error))
             return false;
-        if (m_insert->numRowsAffected() > 0) {
+        if (insert.numRowsAffected() > 0) {
             if (op.row.readingKind == 1)
                 ++s.voltageRows;
             else if (op.row.origin == 0)
@@ -453,19 +477,16 @@ bool JournalWorker::ensureSessionRow(Session &s, QSqlError *error, QString *fail
 bool JournalWorker::writeSummary(const Session &s, QSqlError *error)
 {
     const JournalCodec::StoredTime updated = JournalCodec::storeTime(s.updated);
-    QSqlQuery q(m_db.database());
-    q.prepare(QStringLiteral("UPDATE sessions SET updated_utc_ms = ?, updated_offset_s = ?, ended_in_order = ?,"
-                             " resistance_rows = ?, stored_rows = ?, voltage_rows = ?, cleared_rows = ?,"
-                             " first_seq = ?, last_seq = ? WHERE id = ?"));
-    q.addBindValue(updated.utcMs);
-    q.addBindValue(updated.offsetS);
-    q.addBindValue(int(s.ended));
-    q.addBindValue(s.resistanceRows);
-    q.addBindValue(s.storedRows);
-    q.addBindValue(s.voltageRows);
-    q.addBindValue(s.clearedRows);
-    q.addBindValue(s.firstSeq ? QVariant(s.firstSeq) : QVariant(QVariant::LongLong));
-    q.addBindValue(s.lastSeq);
-    q.addBindValue(s.id);
+    QSqlQuery &q = m_statements->summary;
+    q.bindValue(0, updated.utcMs);
+    q.bindValue(1, updated.offsetS);
+    q.bindValue(2, int(s.ended));
+    q.bindValue(3, s.resistanceRows);
+    q.bindValue(4, s.storedRows);
+    q.bindValue(5, s.voltageRows);
+    q.bindValue(6, s.clearedRows);
+    q.bindValue(7, s.firstSeq ? QVariant(s.firstSeq) : QVariant(QVariant::LongLong));
+    q.bindValue(8, s.lastSeq);
+    q.bindValue(9, s.id);
     return run(q, error);
 }

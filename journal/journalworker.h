@@ -81,7 +81,9 @@ private:
     JournalInbox *m_inbox;
     Timing m_timing;
     JournalDatabase m_db;
-    std::unique_ptr<QSqlQuery> m_insert;
+    // Prepared once per connection: the statements of every transaction.
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
     std::deque<JournalOp> m_backlog;
     Sessions m_sessions;
     QString m_current;

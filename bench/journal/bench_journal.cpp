@@ -2,7 +2,8 @@
 //  1. GUI-thread time of JournalWriter::append() per reading (readings as the
 //     reference driver makes them), median, 99th percentile and maximum, as
 //     thread CPU time and as wall time (which also counts any wait);
-//  2. the writer thread's CPU per reading, and bytes on disk per reading;
+//  2. the writer thread's CPU per reading, the CPU of a transaction of one
+//     reading, and bytes on disk per reading;
 //  3. reading a session of that many readings back, and making DmmData of
 //     them;
 //  4. listing the sessions of a file of many sessions and readings, finding
@@ -21,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,6 +134,29 @@ void appendCost(const QString &path, int count, QString *session)
                 double(fileBytes(path)) / count, fileBytes(path), count);
 }
 
+// The fixed cost of a transaction: at a few readings per second each batch
+// holds few readings, and this cost is shared by them.
+void commitCost(const QString &path, int commits)
+{
+    std::unique_ptr<DmmData> reading(liveReading(1));
+    JournalWriter writer(path, nullptr, { 1, 2000 });
+    QEventLoop wait;
+    QObject::connect(&writer, &JournalWriter::committed, &wait, &QEventLoop::quit);
+    writer.startSession();
+    writer.append(*reading);
+    wait.exec();
+    const qint64 before = processCpuNs();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < commits; ++i) {
+        writer.append(*reading);
+        wait.exec();
+    }
+    std::printf("a transaction of one reading: %.1f us CPU (all threads, from append to the committed signal), "
+                "%.2f ms wall\n",
+                double(processCpuNs() - before) / commits / 1e3, double(clock.elapsed()) / commits);
+}
+
 void loadCost(const QString &path, const QString &session, int count)
 {
     QElapsedTimer clock;
@@ -201,6 +226,7 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("recordings.sqlite"));
     appendCost(path, readings, &session);
     loadCost(path, session, readings);
+    commitCost(dir.filePath(QStringLiteral("commits.sqlite")), 200);
     listCost(dir.filePath(QStringLiteral("many.sqlite")), sessions, perSession);
     return 0;
 }
