@@ -81,6 +81,12 @@ JournalWorker::~JournalWorker()
     closeDatabase();
 }
 
+void JournalWorker::open()
+{
+    takeInbox();
+    writeBacklog(true);
+}
+
 void JournalWorker::wake()
 {
     if (!m_batchTimer->isActive())
@@ -110,18 +116,22 @@ void JournalWorker::finish()
 
 void JournalWorker::takeInbox()
 {
-    std::deque<JournalOp> ops;
+    m_taken.clear();
+    if (m_taken.capacity() < 1024)
+        m_taken.reserve(1024);
     {
         QMutexLocker lock(&m_inbox->mutex);
-        ops.swap(m_inbox->ops);
+        m_taken.swap(m_inbox->ops);
         m_inbox->wakePosted = false;
     }
-    for (JournalOp &op : ops) {
+    const bool any = !m_taken.empty();
+    for (JournalOp &op : m_taken) {
         if (op.type == JournalOp::Append)
             ++m_heldAppends;
         m_backlog.push_back(std::move(op));
     }
-    if (!m_status.saving() && !ops.empty()) {
+    m_taken.clear();
+    if (!m_status.saving() && any) {
         JournalStatus status = m_status;
         status.heldRows = m_heldAppends;
         reportStatus(status);
@@ -130,7 +140,7 @@ void JournalWorker::takeInbox()
 
 void JournalWorker::writeBacklog(bool yield)
 {
-    if (m_retryTimer->isActive())
+    if (m_retryTimer->isActive() || !ensureOpen())
         return;
     while (!m_backlog.empty()) {
         if (!ensureOpen())
@@ -361,8 +371,11 @@ bool JournalWorker::apply(JournalOp &op, QSqlError *error, QString *failure)
             return true;
         Session &s = it->second;
         QSqlQuery q(m_db.database());
-        q.prepare(QStringLiteral("UPDATE readings SET cleared = 1 WHERE session = ? AND cleared = 0"));
+        q.prepare(QStringLiteral("UPDATE readings SET cleared = 1 WHERE session = ? AND cleared = 0"
+                                 " AND (? < 0 OR kind = ?)"));
         q.addBindValue(s.id);
+        q.addBindValue(op.kind);
+        q.addBindValue(op.kind);
         if (!run(q, error))
             return false;
         s.clearedRows += std::max(0, q.numRowsAffected());

@@ -34,6 +34,7 @@ public:
     ~JournalWorker() override;
 
 public slots:
+    void open();      // opens the file, or reports why not
     void wake();      // the inbox has requests
     void flushNow();  // write everything queued now, then report flushed()
     void finish();    // write what can be written, release every session, close
@@ -85,6 +86,7 @@ private:
     struct Statements;
     std::unique_ptr<Statements> m_statements;
     std::deque<JournalOp> m_backlog;
+    std::vector<JournalOp> m_taken; // emptied, handed back to the inbox
     Sessions m_sessions;
     QString m_current;
     // Highest sequence number handed out per session. A reading keeps its

@@ -43,6 +43,7 @@ JournalWriter::JournalWriter(const QString &databasePath, QObject *parent, const
     connect(m_worker, &JournalWorker::databaseReplaced, this, &JournalWriter::databaseReplaced);
     connect(m_worker, &JournalWorker::flushed, this, &JournalWriter::flushed);
     m_thread.start();
+    QMetaObject::invokeMethod(m_worker, &JournalWorker::open, Qt::QueuedConnection);
 }
 
 JournalWriter::~JournalWriter()
@@ -113,13 +114,14 @@ void JournalWriter::append(const ReadingRow &row)
     push(std::move(op));
 }
 
-void JournalWriter::markCleared()
+void JournalWriter::markCleared(int readingKind)
 {
     if (m_current.isEmpty())
         return;
     JournalOp op;
     op.type = JournalOp::Clear;
     op.session = m_current;
+    op.kind = readingKind;
     push(std::move(op));
 }
 

@@ -43,6 +43,8 @@ class JournalWriter : public QObject
 public:
     using Timing = JournalWorker::Timing;
 
+    // Opens (or makes) the journal at once in its thread, so that a problem
+    // with it is reported before the first reading.
     explicit JournalWriter(const QString &databasePath, QObject *parent = nullptr, const Timing &timing = Timing());
     // Writes what is queued (waiting for the disk: the program is ending),
     // then stops the thread. Sessions still running stay not ended in order.
@@ -63,8 +65,10 @@ public:
     // an exchange of two pointers.
     void append(const DmmData &reading);
     void append(const ReadingRow &row);
-    // Marks every reading of the current session appended so far cleared.
-    void markCleared();
+    // Marks the readings of the current session appended so far cleared:
+    // those of `readingKind` (0 insulation resistance, live and stored;
+    // 1 voltage), or every one for -1.
+    void markCleared(int readingKind = -1);
     // Ends the current session in order; none is current afterwards.
     void endSession();
     // Names the current session (kept with its first reading if it has none

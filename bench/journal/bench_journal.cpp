@@ -1,7 +1,8 @@
 // The journal's costs, on real files in a temporary folder:
 //  1. GUI-thread time of JournalWriter::append() per reading (readings as the
-//     reference driver makes them), median, 99th percentile and maximum, as
-//     thread CPU time and as wall time (which also counts any wait);
+//     reference driver makes them, 5,000 a second, far more than a meter
+//     sends), median, 99th percentile and maximum, as thread CPU time and as
+//     wall time (which also counts any wait);
 //  2. the writer thread's CPU per reading, the CPU of a transaction of one
 //     reading, and bytes on disk per reading;
 //  3. reading a session of that many readings back, and making DmmData of
@@ -12,6 +13,7 @@
 //
 // bench_journal          short: 20,000 readings; 200 sessions, 200,000 readings
 // bench_journal full     100,000 readings; 1,000 sessions, 5,000,000 readings
+//                        (a few minutes, 650 MB in the temporary folder)
 //
 // Goal: maximum GUI-thread time per reading under 1 ms.
 
@@ -86,7 +88,40 @@ double percentile(std::vector<qint64> v, double p)
     return double(v[size_t(p * double(v.size() - 1))]);
 }
 
-void appendCost(const QString &path, int count, QString *session)
+// The same loop with the journal replaced by a plain copy of the reading
+// into a vector: the noise floor of these timings on this machine.
+void controlCost(int count, int perSecond)
+{
+    std::vector<std::unique_ptr<DmmData>> readings;
+    readings.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        readings.emplace_back(liveReading(i));
+    std::vector<ReadingRow> copies;
+    copies.reserve(size_t(count));
+    std::vector<qint64> cpu;
+    cpu.reserve(size_t(count));
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 step = 1000000000LL / perSecond;
+    for (int i = 0; i < count; ++i) {
+        const qint64 early = i * step - clock.nsecsElapsed();
+        if (early > 0) {
+            const timespec pause { time_t(early / 1000000000), long(early % 1000000000) };
+            nanosleep(&pause, nullptr);
+        }
+        const qint64 c0 = threadCpuNs();
+        copies.push_back(ReadingRow::fromReading(*readings[size_t(i)]));
+        cpu.push_back(threadCpuNs() - c0);
+        if (i % 16 == 0)
+            QCoreApplication::processEvents();
+    }
+    std::printf("control (a copy of the reading, no journal), GUI thread CPU: median %.2f us, p99 %.2f us, "
+                "max %.2f us\n",
+                percentile(cpu, 0.5) / 1e3, percentile(cpu, 0.99) / 1e3,
+                double(*std::max_element(cpu.begin(), cpu.end())) / 1e3);
+}
+
+void appendCost(const QString &path, int count, int perSecond, QString *session)
 {
     std::vector<std::unique_ptr<DmmData>> readings;
     readings.reserve(size_t(count));
@@ -97,13 +132,21 @@ void appendCost(const QString &path, int count, QString *session)
     cpu.reserve(size_t(count));
     wall.reserve(size_t(count));
     const qint64 processBefore = processCpuNs();
-    qint64 guiTotal = 0;
+    const qint64 guiBefore = threadCpuNs();
     {
         JournalWriter writer(path);
         *session = writer.startSession();
         QElapsedTimer clock;
         clock.start();
+        const qint64 step = 1000000000LL / perSecond;
         for (int i = 0; i < count; ++i) {
+            // Readings come at `perSecond`; the thread sleeps in between.
+            const qint64 due = i * step;
+            const qint64 early = due - clock.nsecsElapsed();
+            if (early > 0) {
+                const timespec pause { time_t(early / 1000000000), long(early % 1000000000) };
+                nanosleep(&pause, nullptr);
+            }
             const qint64 w0 = clock.nsecsElapsed();
             const qint64 c0 = threadCpuNs();
             writer.append(*readings[size_t(i)]);
@@ -111,25 +154,24 @@ void appendCost(const QString &path, int count, QString *session)
             const qint64 w1 = clock.nsecsElapsed();
             cpu.push_back(c1 - c0);
             wall.push_back(w1 - w0);
-            guiTotal += c1 - c0;
             // The GUI thread's event loop runs between readings.
-            if (i % 64 == 0)
+            if (i % 16 == 0)
                 QCoreApplication::processEvents();
         }
         writer.endSession();
         if (!flush(writer))
             std::printf("writing failed: %s\n", qPrintable(writer.status().text()));
     }
-    const qint64 writerCpu = processCpuNs() - processBefore - guiTotal;
+    const qint64 otherThreads = processCpuNs() - processBefore - (threadCpuNs() - guiBefore);
 
+    std::printf("%d readings at %d per second\n", count, perSecond);
     std::printf("append, GUI thread CPU per reading: median %.2f us, p99 %.2f us, max %.2f us\n",
                 percentile(cpu, 0.5) / 1e3, percentile(cpu, 0.99) / 1e3,
                 double(*std::max_element(cpu.begin(), cpu.end())) / 1e3);
     std::printf("append, GUI thread wall time per reading: median %.2f us, p99 %.2f us, max %.2f us\n",
                 percentile(wall, 0.5) / 1e3, percentile(wall, 0.99) / 1e3,
                 double(*std::max_element(wall.begin(), wall.end())) / 1e3);
-    std::printf("writer and event loop CPU per reading (all threads but append): %.2f us\n",
-                double(writerCpu) / count / 1e3);
+    std::printf("writer thread CPU per reading: %.2f us\n", double(otherThreads) / count / 1e3);
     std::printf("bytes on disk per reading: %.1f (%lld bytes for %d readings)\n",
                 double(fileBytes(path)) / count, fileBytes(path), count);
 }
@@ -217,6 +259,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const bool full = app.arguments().contains(QStringLiteral("full"));
+    const int perSecond = 5000;
     const int readings = full ? 100000 : 20000;
     const int sessions = full ? 1000 : 200;
     const int perSession = full ? 5000 : 1000;
@@ -224,7 +267,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QString session;
     const QString path = dir.filePath(QStringLiteral("recordings.sqlite"));
-    appendCost(path, readings, &session);
+    appendCost(path, readings, perSecond, &session);
+    controlCost(readings, perSecond);
     loadCost(path, session, readings);
     commitCost(dir.filePath(QStringLiteral("commits.sqlite")), 200);
     listCost(dir.filePath(QStringLiteral("many.sqlite")), sessions, perSession);

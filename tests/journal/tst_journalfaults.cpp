@@ -118,11 +118,13 @@ private slots:
 
         JournalWriter w(path, nullptr, kQuick);
         QSignalSpy status(&w, &JournalWriter::statusChanged);
+        // Said before the first reading.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.status().saving(), 60000);
+        QCOMPARE(int(w.status().problem), problem);
+        QCOMPARE(w.status().heldRows, qint64(0));
         w.startSession();
         for (int i = 0; i < 20; ++i)
             w.append(reading(i));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.status().saving(), 60000);
-        QCOMPARE(int(w.status().problem), problem);
         QVERIFY(!w.status().text().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(w.status().heldRows, qint64(20), 60000);
         for (int i = 20; i < 30; ++i)
@@ -282,6 +284,8 @@ private slots:
 
         JournalWriter w(path, nullptr, kQuick);
         QSignalSpy replaced(&w, &JournalWriter::databaseReplaced);
+        if (movedBecause != int(JournalProblem::None)) // said before the first reading
+            QTRY_COMPARE_WITH_TIMEOUT(replaced.size(), 1, 60000);
         w.startSession();
         for (int i = 0; i < 30; ++i)
             w.append(reading(i));

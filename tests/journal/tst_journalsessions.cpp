@@ -126,6 +126,31 @@ private slots:
         QVERIFY(reader.findCrashedSession().isNull());
     }
 
+    // Delete clears one table: only that kind of reading is marked.
+    void clearOneKind()
+    {
+        QString session;
+        {
+            JournalWriter w(path);
+            session = w.startSession();
+            appendRange(w, 0, 20);
+            w.markCleared(1);
+            appendRange(w, 20, 30);
+            w.markCleared(0);
+            w.endSession();
+            QVERIFY(flushed(w));
+        }
+        JournalReader reader(path);
+        int cleared = 0;
+        for (const ReadingRow &r : reader.readings(session, true)) {
+            const bool expected = r.readingKind == 1 ? r.sequence <= 20 : true;
+            QCOMPARE(r.cleared, expected);
+            cleared += r.cleared;
+        }
+        QCOMPARE(reader.summary(session).clearedRows, qint64(cleared));
+        QVERIFY(cleared > 20 && cleared < 30);
+    }
+
     // A new start ends the running session in order; a session that got no
     // reading leaves nothing behind.
     void startEndsTheRunningSession()
