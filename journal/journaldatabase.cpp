@@ -4,11 +4,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -18,6 +23,9 @@ const char kDriver[] = "QSQLITE";
 // again later). Writes never run in the GUI thread.
 const char kConnectOptions[] = "QSQLITE_BUSY_TIMEOUT=10000";
 const char kCompanions[][9] = { "-wal", "-journal" };
+// A copy opening the file waits this long for another that is opening it
+// (checking a large file takes seconds) before it tries again later.
+const int kOpeningWaitMs = 60000;
 
 QString detailOf(const QSqlError &e)
 {
@@ -62,6 +70,21 @@ void moveStrayCompanions(const QString &path)
         if (exists(path + QLatin1String(c)))
             QFile::rename(path + QLatin1String(c), target + QLatin1String(c));
     QFile::remove(path + QLatin1String("-shm"));
+}
+
+// The identity of the file at `path` (device and inode), to tell whether it
+// is still the file opened earlier; empty where the system does not say.
+QByteArray fileId(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+#else
+    Q_UNUSED(path)
+    return QByteArray();
+#endif
 }
 
 } // namespace
@@ -160,19 +183,9 @@ bool JournalDatabase::openConnection(Outcome *outcome, JournalProblem otherwise)
     return false;
 }
 
-JournalDatabase::Outcome JournalDatabase::openForWriting()
+JournalDatabase::Outcome JournalDatabase::openForWritingLocked()
 {
     Outcome out;
-    if (!QSqlDatabase::isDriverAvailable(QLatin1String(kDriver))) {
-        out.problem = JournalProblem::NoDriver;
-        return out;
-    }
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        out.problem = JournalProblem::CannotCreate;
-        out.detail = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
-        return out;
-    }
     // Twice at most: once with the file found there, once with a new one
     // after moving an unusable file aside.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -225,6 +238,7 @@ JournalDatabase::Outcome JournalDatabase::openForWriting()
                 && q.next() && q.value(0).toString() == QLatin1String("ok")) {
                 out.problem = JournalProblem::None;
                 out.detail.clear();
+                m_fileId = fileId(m_path);
                 return out;
             }
             if (!q.lastError().isValid())
@@ -292,18 +306,64 @@ JournalDatabase::Outcome JournalDatabase::openForReading()
     return out;
 }
 
-JournalDatabase::Outcome JournalDatabase::replaceDamaged(const QString &detail)
+std::unique_ptr<QLockFile> JournalDatabase::lockOpening(Outcome *outcome) const
 {
-    close();
-    const QString moved = moveAside(m_path, JournalProblem::Damaged);
-    if (moved.isEmpty()) {
-        Outcome out;
-        out.problem = JournalProblem::CannotWrite;
-        out.detail = detail;
+    const QString path = m_path + QStringLiteral(".locks/open.lock");
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        outcome->problem = JournalProblem::CannotCreate;
+        outcome->detail = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        return nullptr;
+    }
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(kOpeningWaitMs))
+        return lock;
+    outcome->problem = lock->error() == QLockFile::LockFailedError ? JournalProblem::Busy : JournalProblem::CannotCreate;
+    outcome->detail = QDir::toNativeSeparators(path);
+    return nullptr;
+}
+
+JournalDatabase::Outcome JournalDatabase::openForWriting()
+{
+    Outcome out;
+    if (!QSqlDatabase::isDriverAvailable(QLatin1String(kDriver))) {
+        out.problem = JournalProblem::NoDriver;
         return out;
     }
-    Outcome out = openForWriting();
-    out.movedTo = moved;
-    out.movedBecause = JournalProblem::Damaged;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        out.problem = JournalProblem::CannotCreate;
+        out.detail = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+        return out;
+    }
+    const std::unique_ptr<QLockFile> lock = lockOpening(&out);
+    if (!lock)
+        return out;
+    return openForWritingLocked();
+}
+
+JournalDatabase::Outcome JournalDatabase::replaceDamaged(const QString &detail)
+{
+    const QByteArray damaged = m_fileId;
+    close();
+    Outcome out;
+    const std::unique_ptr<QLockFile> lock = lockOpening(&out);
+    if (!lock)
+        return out;
+    // Another copy may have found the damage first and put a new file there.
+    QString moved;
+    if (damaged.isEmpty() || fileId(m_path) == damaged) {
+        moved = moveAside(m_path, JournalProblem::Damaged);
+        if (moved.isEmpty()) {
+            out.problem = JournalProblem::CannotWrite;
+            out.detail = detail;
+            return out;
+        }
+    }
+    out = openForWritingLocked();
+    if (!moved.isEmpty()) {
+        out.movedTo = moved;
+        out.movedBecause = JournalProblem::Damaged;
+    }
     return out;
 }

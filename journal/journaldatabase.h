@@ -3,9 +3,13 @@
 
 #include "journalstatus.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
 class QSqlError;
 
 // The journal file opened on a connection of the calling thread, which
@@ -16,8 +20,10 @@ class QSqlError;
 // file's place is left alone and reported. A writer creates the folder, the
 // file and the tables; a file that is no SQLite database, another program's
 // database or a damaged one is moved aside under a dated name (with its
-// companion files) and a new journal is started in its place. A reader
-// creates and moves nothing.
+// companion files) and a new journal is started in its place. Writers of
+// two copies of the program take turns at that (a lock file beside the
+// journal), so that neither takes the file the other has just made for a
+// stray or damaged one. A reader creates and moves nothing.
 class JournalDatabase
 {
 public:
@@ -62,10 +68,13 @@ private:
     static FileKind fileKind(const QString &path);
 
     bool openConnection(Outcome *outcome, JournalProblem otherwise);
+    Outcome openForWritingLocked();
+    std::unique_ptr<QLockFile> lockOpening(Outcome *outcome) const;
 
     QString m_path;
     QString m_connection;
     QSqlDatabase m_db;
+    QByteArray m_fileId; // of the file opened for writing
 };
 
 #endif

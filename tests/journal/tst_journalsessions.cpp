@@ -325,7 +325,9 @@ private slots:
     }
 
     // Two writers on one file at once, each its own session, readings
-    // interleaved: each session holds exactly its own, in order.
+    // interleaved: each session holds exactly its own, in order. Both make
+    // the file at the same moment: neither takes the other's new file or
+    // its log for a stray one.
     void twoWritersOneFile()
     {
         JournalWriter a(path, nullptr, { 1, 50 });
