@@ -6,7 +6,7 @@ set -euo pipefail
 
 K5206_PACKAGES=(
     g++ cmake make pkg-config git ninja-build
-    qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
+    qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5sql5-sqlite
     libhidapi-dev libxlsxwriter-dev zlib1g-dev
     clang libclang-rt-14-dev
     python3 python3-openpyxl

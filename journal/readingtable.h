@@ -1,0 +1,38 @@
+#ifndef K5206_READINGTABLE_H
+#define K5206_READINGTABLE_H
+
+#include "readingrow.h"
+
+#include <QString>
+
+class QSqlQuery;
+
+// The journal's `readings` table: its columns, and the one place where a
+// ReadingRow becomes the values of those columns and comes back from them.
+//
+// A row is keyed by its session and its sequence number within the session
+// (a table without row ids, so that a session's rows lie together in the
+// file). Every field has a column of its own so that other programs can read
+// the file too; journalcodec.h says how times, numbers and lists are kept.
+namespace ReadingTable {
+
+// CREATE TABLE statement of the current schema.
+QString createStatement();
+
+// INSERT with one placeholder per column, which leaves a row already there
+// alone; bind with bindInsert().
+QString insertStatement();
+void bindInsert(QSqlQuery &query, qint64 session, qint64 sequence, const ReadingRow &row);
+
+// The columns read() expects, in its order, for a SELECT over `readings`
+// (optionally with a table alias such as "r.").
+QString selectColumns(const QString &alias = QString());
+int selectColumnCount();
+// The row whose columns start at `first` in the current record of `query`;
+// `ok` false when a list column held something else than a list (the row
+// then has an empty list there).
+ReadingRow read(const QSqlQuery &query, int first = 0, bool *ok = nullptr);
+
+} // namespace ReadingTable
+
+#endif
