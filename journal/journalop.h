@@ -27,12 +27,15 @@ struct JournalOp
 
 // Requests handed from the GUI thread to the writer's thread. The GUI thread
 // only appends under the lock; the writer takes them all at once by swapping
-// in the emptied vector of its previous take, so that appending finds room
-// already made (no allocation, no page touched the first time) as long as a
-// batch holds no more requests than any before it.
+// in the emptied vector of its previous take. Both vectors have room for far
+// more requests than a batch interval brings (the system provides the pages
+// as they are first used), so that appending never moves the requests
+// already queued, which would take milliseconds.
 struct JournalInbox
 {
-    JournalInbox() { ops.reserve(1024); }
+    static constexpr size_t kRoom = 16384;
+
+    JournalInbox() { ops.reserve(kRoom); }
 
     QMutex mutex;
     std::vector<JournalOp> ops;

@@ -117,8 +117,8 @@ void JournalWorker::finish()
 void JournalWorker::takeInbox()
 {
     m_taken.clear();
-    if (m_taken.capacity() < 1024)
-        m_taken.reserve(1024);
+    if (m_taken.capacity() < JournalInbox::kRoom)
+        m_taken.reserve(JournalInbox::kRoom);
     {
         QMutexLocker lock(&m_inbox->mutex);
         m_taken.swap(m_inbox->ops);

@@ -165,6 +165,14 @@ void appendCost(const QString &path, int count, int perSecond, QString *session)
     const qint64 otherThreads = processCpuNs() - processBefore - (threadCpuNs() - guiBefore);
 
     std::printf("%d readings at %d per second\n", count, perSecond);
+    if (qEnvironmentVariableIsSet("K5206_BENCH_TOP")) {
+        std::vector<std::pair<qint64, int>> top;
+        for (int i = 0; i < count; ++i)
+            top.emplace_back(cpu[size_t(i)], i);
+        std::sort(top.rbegin(), top.rend());
+        for (int i = 0; i < 8; ++i)
+            std::printf("  slowest append #%d: %.1f us\n", top[size_t(i)].second, double(top[size_t(i)].first) / 1e3);
+    }
     std::printf("append, GUI thread CPU per reading: median %.2f us, p99 %.2f us, max %.2f us\n",
                 percentile(cpu, 0.5) / 1e3, percentile(cpu, 0.99) / 1e3,
                 double(*std::max_element(cpu.begin(), cpu.end())) / 1e3);
