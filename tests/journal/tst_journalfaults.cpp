@@ -193,9 +193,16 @@ private slots:
         QProcess probe;
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList args { path, "start", "0", "40", "wait" };
-        if (::geteuid() == 0)
-            probe.start("setpriv", QStringList { "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                 QStringLiteral(K5206_JOURNAL_PROBE) } + args);
+        if (::geteuid() == 0) {
+            // nobody may not enter the build folder (a clone under /root is
+            // private): the helper runs from a copy in the test's folder.
+            const QString helper = dir.filePath("journalprobe");
+            QVERIFY(QFile::copy(QStringLiteral(K5206_JOURNAL_PROBE), helper));
+            QCOMPARE(::chmod(QFile::encodeName(helper).constData(), 0755), 0);
+            probe.setWorkingDirectory(dir.path());
+            probe.start("setpriv", QStringList { "--reuid=nobody", "--regid=nogroup", "--clear-groups", helper }
+                                       + args);
+        }
         else
             probe.start(QStringLiteral(K5206_JOURNAL_PROBE), args);
         QStringList lines;
