@@ -26,6 +26,15 @@ namespace {
 constexpr int kResistance = 0;
 constexpr int kVoltage = 1;
 
+// The journal's reason as a sentence of its own.
+QString reason(JournalProblem problem)
+{
+    QString text = JournalStatus::problemText(problem);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text.isEmpty() ? text : text + QLatin1Char('.');
+}
+
 bool ofKind(const ReadingRow &row, int kind)
 {
     return (row.readingKind == 1) == (kind == kVoltage);
@@ -94,7 +103,7 @@ RecordingsDialog::RecordingsDialog(const QString &databasePath, std::function<bo
     connect(m_remove, &QPushButton::clicked, this, &RecordingsDialog::removeSelected);
     connect(m_exportResistance, &QAction::triggered, this, [this] { exportSelected(kResistance); });
     connect(m_exportVoltage, &QAction::triggered, this, [this] { exportSelected(kVoltage); });
-    connect(m_view, &QTableView::activated, this, [this](const QModelIndex &index) {
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.column() != RecordingListModel::NameColumn)
             openSelected();
     });
@@ -115,8 +124,10 @@ void RecordingsDialog::refresh()
     m_reader->sessions([this](const QVector<SessionSummary> &sessions, JournalProblem problem, const QString &detail) {
         setBusy(QString());
         if (problem != JournalProblem::None) {
-            m_status->setText(tr("The recordings cannot be read: %1 (%2)")
-                                  .arg(JournalStatus::problemText(problem), detail));
+            QString text = tr("The recordings cannot be read: %1").arg(JournalStatus::problemText(problem));
+            if (!detail.isEmpty())
+                text += QStringLiteral(" (%1)").arg(detail);
+            m_status->setText(text);
         } else {
             const QString current = selected().session;
             m_model->setSessions(sessions);
@@ -158,7 +169,7 @@ void RecordingsDialog::setBusy(const QString &text)
 
 void RecordingsDialog::showProblem(const QString &what, JournalProblem problem, const QString &detail)
 {
-    QString text = what + QLatin1Char('\n') + JournalStatus::problemText(problem);
+    const QString text = what + QLatin1Char('\n') + reason(problem);
     QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.setDetailedText(detail);
     box.exec();

@@ -252,6 +252,22 @@ private slots:
         QVERIFY(!QFile::exists(path)); // a reader creates nothing
     }
 
+    // A file at the journal's place that is no journal: the dialog says so,
+    // and leaves the file as it was.
+    void unreadableJournal()
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+        f.close();
+        auto d = openDialog();
+        QVERIFY(d);
+        QCOMPARE(d->model()->rowCount(), 0);
+        const QString status = d->findChild<QLabel *>("lblRecordingsStatus")->text();
+        QVERIFY2(status.startsWith("The recordings cannot be read: "), qPrintable(status));
+        QCOMPARE(QFileInfo(path).size(), 8192);
+    }
+
     void rename()
     {
         const QString motor = writeMotor();
@@ -268,6 +284,26 @@ private slots:
         JournalReader reader(path);
         QCOMPARE(reader.summary(crashed).name, QStringLiteral("Cable 7, phase L2"));
         QCOMPARE(reader.summary(motor).name, QStringLiteral("Motor 3"));
+    }
+
+    // A recording removed meanwhile (by another copy, say) cannot be named:
+    // the dialog says why.
+    void renameGone()
+    {
+        const QString motor = writeMotor();
+        auto d = openDialog();
+        QVERIFY(d);
+        QVERIFY(JournalReader(path).removeSession(motor));
+        ModalWatcher watcher;
+        QSignalSpy done(d.get(), &RecordingsDialog::finished);
+        RecordingListModel *m = d->model();
+        QVERIFY(m->setData(m->index(m->rowOf(motor), RecordingListModel::NameColumn), "Pump"));
+        QVERIFY(done.wait(30000));
+        QCOMPARE(watcher.messages.size(), 1);
+        QCOMPARE(watcher.messages.first().text,
+                 QStringLiteral("The recording could not be named.\nThe recording is no longer there."));
+        QCOMPARE(watcher.messages.first().icon, QMessageBox::Warning);
+        QCOMPARE(text(m, m->rowOf(motor), RecordingListModel::NameColumn), QStringLiteral("Motor 3"));
     }
 
     void remove_data()
