@@ -64,6 +64,9 @@ RecordingsDialog::RecordingsDialog(const QString &databasePath, std::function<bo
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setStretchLastSection(true);
+    // Column widths from the newest rows: sizing them by every row of a long
+    // list would hold up the GUI thread.
+    m_view->horizontalHeader()->setResizeContentsPrecision(100);
     m_view->setWordWrap(false);
 
     m_includeCleared = new QCheckBox(tr("Include the readings cleared by Delete"), this);
@@ -184,7 +187,7 @@ void RecordingsDialog::rename(const QString &session, const QString &name)
             m_model->setName(session, name);
         else
             showProblem(tr("The recording could not be named."), problem, detail);
-        emit finished(QStringLiteral("rename"));
+        emit workDone(QStringLiteral("rename"));
     });
 }
 
@@ -255,7 +258,7 @@ void RecordingsDialog::removeSelected()
             showProblem(tr("The recording %1 could not be removed.").arg(RecordingListModel::title(s)), problem,
                         detail);
         }
-        emit finished(QStringLiteral("remove"));
+        emit workDone(QStringLiteral("remove"));
     });
 }
 
@@ -287,7 +290,7 @@ void RecordingsDialog::exportSelected(int kind)
                             detail);
             else
                 writeExport(rows, kind, target);
-            emit finished(QStringLiteral("export"));
+            emit workDone(QStringLiteral("export"));
         });
 }
 

@@ -44,7 +44,7 @@ signals:
     // The list has been read (or failed to be).
     void listed();
     // A rename, removal or export has finished (successfully or not).
-    void finished(const QString &what);
+    void workDone(const QString &what);
 
 private:
     SessionSummary selected() const;

@@ -275,7 +275,7 @@ private slots:
         auto d = openDialog();
         QVERIFY(d);
         RecordingListModel *m = d->model();
-        QSignalSpy done(d.get(), &RecordingsDialog::finished);
+        QSignalSpy done(d.get(), &RecordingsDialog::workDone);
         // What the view's editor does once the user has typed the name.
         QVERIFY(m->setData(m->index(m->rowOf(crashed), RecordingListModel::NameColumn), "  Cable 7, phase L2 "));
         QVERIFY(done.wait(30000));
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(d);
         QVERIFY(JournalReader(path).removeSession(motor));
         ModalWatcher watcher;
-        QSignalSpy done(d.get(), &RecordingsDialog::finished);
+        QSignalSpy done(d.get(), &RecordingsDialog::workDone);
         RecordingListModel *m = d->model();
         QVERIFY(m->setData(m->index(m->rowOf(motor), RecordingListModel::NameColumn), "Pump"));
         QVERIFY(done.wait(30000));
@@ -324,7 +324,7 @@ private slots:
 
         ModalWatcher watcher;
         watcher.setMessageAnswer(QMessageBox::StandardButton(answer));
-        QSignalSpy done(d.get(), &RecordingsDialog::finished);
+        QSignalSpy done(d.get(), &RecordingsDialog::workDone);
         d->findChild<QPushButton *>("btnRemove")->click();
         QCOMPARE(watcher.messages.size(), 1);
         QCOMPARE(watcher.messages.first().text,
@@ -433,7 +433,7 @@ private slots:
         const QString file = dir->filePath("export." + format);
         ModalWatcher watcher;
         watcher.setFileAnswer(dir->filePath("export"), filter);
-        QSignalSpy done(d.get(), &RecordingsDialog::finished);
+        QSignalSpy done(d.get(), &RecordingsDialog::workDone);
         d->findChild<QAction *>(voltage ? "actionExportVoltage" : "actionExportResistance")->trigger();
         QVERIFY(done.count() > 0 || done.wait(30000));
         QCOMPARE(watcher.fileDialogs.size(), 1);
