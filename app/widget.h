@@ -34,6 +34,11 @@ public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
 
+    // Ends the current recording in order, empties the tables and charts,
+    // and brings back the readings of the journal's recording `session`
+    // (with those Delete cleared when `includeCleared`); it then goes on.
+    void openRecording(const QString &session, bool includeCleared);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -52,6 +57,7 @@ private slots:
     void slotUSBRefreshed(int num);
     void on_actionManual_triggered();
     void on_actionExport_triggered();
+    void on_actionRecordings_triggered();
     void on_actionStart_triggered();
     void on_actionStop_triggered();
     void on_actionDelete_triggered();

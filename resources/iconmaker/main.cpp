@@ -374,6 +374,43 @@ void drawSave(QPainter &p)
     p.drawRect(QRectF(11, 23.5, 11, 1.5));
 }
 
+// ---------------------------------------------------------------- stored recordings
+
+// A drum of stacked discs (the kept recordings) with a clock before it (recorded in time).
+void drawRecordings(QPainter &p)
+{
+    const qreal left = 3.5, right = 22.5, rx = (right - left) / 2, ry = 3.2, cx = (left + right) / 2;
+    QLinearGradient side(left, 0, right, 0);
+    side.setColorAt(0, pal::blueLight);
+    side.setColorAt(1, pal::blue);
+    for (qreal top : {19.0, 12.0, 5.0}) {
+        QPainterPath band;
+        band.moveTo(left, top);
+        band.lineTo(left, top + 7);
+        band.arcTo(QRectF(left, top + 7 - ry, 2 * rx, 2 * ry), 180, 180);
+        band.lineTo(right, top);
+        band.arcTo(QRectF(left, top - ry, 2 * rx, 2 * ry), 0, -180);
+        band.closeSubpath();
+        p.setPen(outline(pal::blueDark));
+        p.setBrush(side);
+        p.drawPath(band);
+    }
+    p.setPen(outline(pal::blueDark));
+    p.setBrush(pal::blueLight.lighter(115));
+    p.drawEllipse(QPointF(cx, 5.0), rx, ry);
+
+    const QPointF centre(23, 23);
+    p.setPen(outline(pal::ink));
+    p.setBrush(pal::paper);
+    p.drawEllipse(centre, 7.5, 7.5);
+    p.setPen(outline(pal::ink, 1.6));
+    p.drawLine(centre, centre + QPointF(0, -5));
+    p.drawLine(centre, centre + QPointF(3.5, 1.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal::red);
+    p.drawEllipse(centre, 1.2, 1.2);
+}
+
 // ---------------------------------------------------------------- calculator
 
 void drawCalculate(QPainter &p)
@@ -689,6 +726,7 @@ const Icon toolIcons[] = {
     {"calculate.png", drawCalculate},
     {"stop.png", drawStop},
     {"help.png", drawHelp},
+    {"recordings.png", drawRecordings},
 };
 
 } // namespace
