@@ -1,15 +1,36 @@
 // Compiled into every test executable.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 // A window built by a test keeps its settings file in this executable's own
 // test configuration folder (the toolkit's test mode) rather than beside the
 // test executables that all tests share, and each run starts without one.
+//
+// Its journal of recordings is in a folder of this run's own, removed at the
+// end (unless the run was given one): no run finds a recording that another
+// run, or a crashed earlier one, left, and asks to restore it. Programs a
+// test starts inherit that folder unless the test names another.
+static QTemporaryDir *journalFolder = nullptr;
+
+static void removeJournalFolder()
+{
+    delete journalFolder;
+    journalFolder = nullptr;
+}
+
 static void isolateWindowSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
     QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
                   + QStringLiteral("/options.xml"));
+    if (qEnvironmentVariableIsEmpty("K5206_JOURNAL_DIR")) {
+        journalFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/k5206-journal-XXXXXX"));
+        if (journalFolder->isValid())
+            qputenv("K5206_JOURNAL_DIR", QFile::encodeName(journalFolder->path()));
+        qAddPostRoutine(removeJournalFolder);
+    }
 }
 Q_COREAPP_STARTUP_FUNCTION(isolateWindowSettings)
