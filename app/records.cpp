@@ -4,6 +4,7 @@
 #include "datamodel.h"
 #include "datamodelvolt.h"
 #include "dmmchart.h"
+#include "journalwriter.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -83,7 +84,8 @@ void Widget::on_actionDelete_triggered()
     if (answer != QMessageBox::Yes)
         return;
 
-    if (ui->stackedWgtTable->currentIndex() == 0) {
+    const int table = ui->stackedWgtTable->currentIndex() == 0 ? 0 : 1;
+    if (table == 0) {
         resModel->clearRecords();
         renewRowHeader(ui->tv);
         if (resChart)
@@ -94,4 +96,17 @@ void Widget::on_actionDelete_triggered()
         if (voltChart)
             voltChart->clearPoints();
     }
+    // The journal keeps the rows, marked cleared; once both tables are
+    // empty a new recording begins.
+    if (journal) {
+        journal->markCleared(table);
+        if (resModel->rowCount() == 0 && voltModel->rowCount() == 0)
+            journal->startSession();
+    }
+}
+
+void Widget::renewRowHeaders()
+{
+    renewRowHeader(ui->tv);
+    renewRowHeader(ui->tvVolt);
 }

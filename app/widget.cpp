@@ -12,6 +12,7 @@
 #include "linkwatch.h"
 #include "manual.h"
 #include "pluginscan.h"
+#include "recorder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,6 +44,7 @@ Widget::Widget(QWidget *parent)
     , serialDevice(nullptr)
     , cp2110(nullptr)
     , recording(false)
+    , recorder(nullptr)
     , linkWatch(new LinkWatch(this))
     , linkStateLabel(nullptr)
     , tableFullLabel(nullptr)
@@ -52,12 +54,17 @@ Widget::Widget(QWidget *parent)
     qRegisterMetaType<DmmData *>("DmmData*");
 
     ui->setupUi(this);
-    if (!loadPlugins())
+    const bool pluginsLoaded = loadPlugins();
+    if (!pluginsLoaded)
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     initObj();
     initWidget();
     initSelf();
     initConnec();
+    setupJournal();
+    // Once the event loop runs: the question needs the window's place.
+    if (pluginsLoaded)
+        QTimer::singleShot(0, this, &Widget::offerCrashedSession);
 }
 
 Widget::~Widget()
@@ -68,6 +75,7 @@ Widget::~Widget()
     // Readings that a driver thread emitted and that are still queued would
     // be dropped with the queued calls, and never freed: take them in first.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    endJournalSession();
     delete ui;
 }
 
@@ -86,6 +94,8 @@ void Widget::initObj()
     // Owned by the window, so the recorded readings go with it.
     resModel = new DataModel(this);
     voltModel = new DataModelVolt(this);
+    recorder = new Recorder(resModel, voltModel, this);
+    recorder->setOptions(myDmm);
     if (cp2110)
         cp2110->setLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/SLABHIDtoUART.dll"));
 }
@@ -134,6 +144,7 @@ void Widget::setupStatusBar()
     };
     linkStateLabel = makeLabel("lblLinkState");
     tableFullLabel = makeLabel("lblTableFull");
+    journalLabel = makeLabel("lblJournal");
     statusBar()->addPermanentWidget(notices);
 }
 
@@ -164,6 +175,8 @@ void Widget::initConnec()
         connect(serialDevice->object(), SIGNAL(usbRefreshed(int)), this, SLOT(slotUSBRefreshed(int)));
 
     connect(linkWatch, &LinkWatch::changed, this, &Widget::showLinkState);
+    connect(recorder, &Recorder::plotted, this, &Widget::plotRecorded);
+    connect(recorder, &Recorder::fullChanged, this, &Widget::showTableFull);
     // Delete clears a table by removing its rows: a full one has room again.
     connect(resModel, &QAbstractItemModel::rowsRemoved, this, &Widget::recheckTableRoom);
     connect(voltModel, &QAbstractItemModel::rowsRemoved, this, &Widget::recheckTableRoom);
@@ -252,6 +265,10 @@ void Widget::closeEvent(QCloseEvent *event)
     if (dmm)
         dmm->close();
     saveSettings();
+    // Readings a driver thread emitted before it closed still belong to
+    // this recording.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    endJournalSession();
     QMainWindow::closeEvent(event);
 }
 

@@ -1,10 +1,16 @@
 #ifndef K5206_WIDGET_H
 #define K5206_WIDGET_H
 
+#include "journalstatus.h"
+#include "readingrow.h"
+#include "sessionlock.h"
+
 #include <QMainWindow>
 #include <QString>
 
+class AsyncJournalReader;
 class DataModel;
+class JournalWriter;
 class DataModelVolt;
 class DMMChart;
 class DmmData;
@@ -14,6 +20,8 @@ class ISerialDevice;
 class ICP2110;
 class LinkWatch;
 class QCloseEvent;
+class QDateTime;
+class Recorder;
 class QLabel;
 class QShowEvent;
 
@@ -34,9 +42,9 @@ public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
 
-    // Ends the current recording in order, empties the tables and charts,
-    // and brings back the readings of the journal's recording `session`
-    // (with those Delete cleared when `includeCleared`); it then goes on.
+    // Ends the current recording in order, empties both tables and charts,
+    // and brings back the rows of `session` (with or without those Delete
+    // cleared), which then goes on with the readings to come.
     void openRecording(const QString &session, bool includeCleared);
 
 protected:
@@ -83,9 +91,24 @@ private:
     // (after Options or Delete).
     void recheckTableRoom();
     void showTableFull();
+    // A row was appended to `table` (0 resistance, 1 voltage): shows it and
+    // plots its point.
+    void plotRecorded(int table, double value, const QDateTime &time, const QString &label);
 
     // Record tables (records.cpp)
     void setupRecordViews();
+    void renewRowHeaders();
+
+    // The journal of recorded readings (journal.cpp)
+    void setupJournal();
+    void endJournalSession();
+    void showJournalStatus(const JournalStatus &status);
+    void showJournalReplaced(const QString &movedTo, JournalProblem why);
+    // Asks whether to restore a recording that was not closed properly.
+    void offerCrashedSession();
+    void continueRecording(const SessionClaim &claim, const QVector<ReadingRow> &rows);
+    // Empties both tables and charts.
+    void clearRecords();
 
     // Charts (charts.cpp)
     void setupCharts();
@@ -108,18 +131,16 @@ private:
     ICP2110 *cp2110;
     bool recording;
 
-    // valueText of the live reading recorded last, of either kind.
-    QString lastRecordedText;
+    Recorder *recorder;
+    JournalWriter *journal = nullptr;
+    AsyncJournalReader *journalReader = nullptr;
+    QLabel *journalLabel = nullptr;
 
     // The settings file has been applied (at the first show).
     bool settingsRestored = false;
     LinkWatch *linkWatch;
     QLabel *linkStateLabel;
     QLabel *tableFullLabel;
-    // Per table (0 resistance, 1 voltage): whether its last live reading was
-    // turned away for the row limit, and that limit.
-    bool tableFull[2] = {false, false};
-    int tableFullAt[2] = {0, 0};
 };
 
 #endif

@@ -234,7 +234,11 @@ JournalDatabase::Outcome JournalDatabase::openForWritingLocked()
         }
         if (state != JournalSchema::State::Failed && JournalSchema::prepare(m_db, &error)) {
             QSqlQuery q(m_db);
-            if (q.exec(QStringLiteral("PRAGMA synchronous = FULL")) && q.exec(QStringLiteral("PRAGMA quick_check(1)"))
+            // Readings are only appended: a small page cache does as well as
+            // SQLite's default 2 MB, which a long recording would otherwise
+            // keep filled for the life of the program.
+            if (q.exec(QStringLiteral("PRAGMA cache_size = -256")) && q.exec(QStringLiteral("PRAGMA synchronous = FULL"))
+                && q.exec(QStringLiteral("PRAGMA quick_check(1)"))
                 && q.next() && q.value(0).toString() == QLatin1String("ok")) {
                 out.problem = JournalProblem::None;
                 out.detail.clear();

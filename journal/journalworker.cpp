@@ -131,6 +131,10 @@ void JournalWorker::takeInbox()
         m_backlog.push_back(std::move(op));
     }
     m_taken.clear();
+    // A burst (a slow disk, a busy machine) grew the queue: its memory goes
+    // back rather than stay with the program for good.
+    if (m_taken.capacity() > 1024)
+        std::vector<JournalOp>().swap(m_taken);
     if (!m_status.saving() && any) {
         JournalStatus status = m_status;
         status.heldRows = m_heldAppends;

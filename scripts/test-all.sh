@@ -23,6 +23,8 @@ mkdir -p "$reports"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_odr_violation=2:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+# The kill test restarts the program after each kill: fewer rounds here.
+export K5206_KILL_ROUNDS=5
 status=0
 ctest --test-dir "$asan_build" --output-on-failure -j 2 || status=$?
 if compgen -G "$reports/*" >/dev/null; then

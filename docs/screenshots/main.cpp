@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -442,6 +443,15 @@ int main(int argc, char *argv[])
         err << "cannot create " << parser.value(out) << "\n";
         return 1;
     }
+
+    // The window's journal of recordings in a folder of this run's own: no
+    // recording of another run is found and offered back.
+    QTemporaryDir journalFolder;
+    if (!journalFolder.isValid()) {
+        err << "cannot create a temporary folder\n";
+        return 1;
+    }
+    qputenv("K5206_JOURNAL_DIR", QFile::encodeName(journalFolder.path()));
 
     try {
         Shots(parser.value(simulator), parser.value(out)).run();

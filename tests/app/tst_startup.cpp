@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 // The real program, copied into a folder of its own, started as a user would.
 class TestStartup : public QObject
 {
@@ -57,9 +59,18 @@ private slots:
         QVERIFY(!QFile::exists(dir.path() + "/options.xml"));
     }
 
-    // With a complete driver in Lib the program keeps running.
+    void staysWithDriver_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    // With a complete driver in Lib the program keeps running; SIGTERM and
+    // SIGINT end it as Close does, with its settings saved.
     void staysWithDriver()
     {
+        QFETCH(int, signalNumber);
         QTemporaryDir dir;
         const QString exe = installProgram(dir);
         QVERIFY(!exe.isEmpty());
@@ -71,10 +82,14 @@ private slots:
         p.start(exe, QStringList());
         QVERIFY(p.waitForStarted());
         QVERIFY(!p.waitForFinished(1500));
-        p.terminate();
-        p.waitForFinished(5000);
-        if (p.state() != QProcess::NotRunning)
+        ::kill(pid_t(p.processId()), signalNumber);
+        const bool ended = p.waitForFinished(10000);
+        if (!ended)
             p.kill();
+        QVERIFY2(ended, "the program did not end on the signal");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFile::exists(dir.path() + "/options.xml"));
     }
 };
 

@@ -350,6 +350,8 @@ private slots:
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         env.insert(QStringLiteral("K5206_PROBE_REPORT"), report);
+        // The installed program's journal in this run's own folder.
+        env.insert(QStringLiteral("K5206_JOURNAL_DIR"), home.filePath(QStringLiteral("journal")));
         env.remove(QStringLiteral("QT_PLUGIN_PATH"));
         env.remove(QStringLiteral("K5206_SIMULATOR"));
 

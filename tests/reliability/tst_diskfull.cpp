@@ -36,6 +36,12 @@ private:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // A journal folder of each run's own: a run that ends at the file
+        // size limit leaves its recording open, which the next would offer.
+        QTemporaryDir journal;
+        if (!journal.isValid())
+            return { "no journal folder" };
+        env.insert("K5206_JOURNAL_DIR", journal.path());
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(app.path());
         p.start(app.path() + "/faultprobe", { mode, target, QString::number(limit) });

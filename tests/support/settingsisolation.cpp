@@ -1,5 +1,4 @@
 // Compiled into every test executable.
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,21 +9,28 @@
 // test configuration folder (the toolkit's test mode) rather than beside the
 // test executables that all tests share, and each run starts without one.
 //
-// Its recordings go to a new folder of this process's own, removed when the
-// process ends, so that no run finds another run's recording (and asks to
-// restore it), even when ctest runs one executable twice at once. Programs
-// the test starts inherit the folder; a test that names one keeps it.
+// Its journal of recordings is in a folder of this run's own, removed at the
+// end (unless the run was given one): no run finds a recording that another
+// run, or a crashed earlier one, left, and asks to restore it. Programs a
+// test starts inherit that folder unless the test names another.
+static QTemporaryDir *journalFolder = nullptr;
+
+static void removeJournalFolder()
+{
+    delete journalFolder;
+    journalFolder = nullptr;
+}
+
 static void isolateWindowSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
     QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
                   + QStringLiteral("/options.xml"));
-
-    static const char journalVariable[] = "K5206_JOURNAL_DIR";
-    if (qEnvironmentVariableIsEmpty(journalVariable)) {
-        static QTemporaryDir journalFolder(QDir::tempPath() + QStringLiteral("/k5206-test-journal-XXXXXX"));
-        if (journalFolder.isValid())
-            qputenv(journalVariable, QFile::encodeName(journalFolder.path()));
+    if (qEnvironmentVariableIsEmpty("K5206_JOURNAL_DIR")) {
+        journalFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/k5206-journal-XXXXXX"));
+        if (journalFolder->isValid())
+            qputenv("K5206_JOURNAL_DIR", QFile::encodeName(journalFolder->path()));
+        qAddPostRoutine(removeJournalFolder);
     }
 }
 Q_COREAPP_STARTUP_FUNCTION(isolateWindowSettings)

@@ -1,0 +1,122 @@
+#include "recorder.h"
+
+#include "datamodel.h"
+#include "datamodelvolt.h"
+#include "dmmdata.h"
+#include "imydmm.h"
+#include "readingtext.h"
+
+namespace {
+
+enum class Decision { Record, TableFull, Repeat };
+
+// Whether a live reading becomes a row of a table that holds `rows` rows. A
+// reading turned away for the limit leaves the limit in `limit`.
+Decision decideLiveReading(IMyDmm *options, int rows, const QString &text, const QString &lastText, int *limit)
+{
+    if (!options->infinite()) {
+        *limit = options->samplePoints();
+        if (rows >= *limit)
+            return Decision::TableFull;
+    }
+    if (options->skipRepeat() && text == lastText)
+        return Decision::Repeat;
+    return Decision::Record;
+}
+
+} // namespace
+
+Recorder::Recorder(DataModel *resistance, DataModelVolt *voltage, QObject *parent)
+    : QObject(parent)
+    , m_resistance(resistance)
+    , m_voltage(voltage)
+{
+}
+
+// A live reading that carries the loadInfo flag, and not storeInfo, is the
+// meter showing a record recalled from its memory: not a measurement. It is
+// shown, never recorded; the stored records come through their own path.
+bool Recorder::isRecalledRecord(const DmmData &reading)
+{
+    return reading.loadInfo().first && !reading.storeInfo().first;
+}
+
+int Recorder::rows(int table) const
+{
+    return table == Voltage ? m_voltage->rowCount() : m_resistance->rowCount();
+}
+
+void Recorder::takeLiveReading(DmmData *reading)
+{
+    if (!m_options || isRecalledRecord(*reading)) {
+        delete reading;
+        return;
+    }
+
+    const int table = reading->readingKind() == 1 ? Voltage : Resistance;
+    int limit = 0;
+    const Decision decision = decideLiveReading(m_options, rows(table), reading->valueText(), m_lastText, &limit);
+    const bool full = decision == Decision::TableFull;
+    if (full != m_full[table] || (full && limit != m_fullAt[table])) {
+        m_full[table] = full;
+        m_fullAt[table] = limit;
+        emit fullChanged();
+    }
+    if (decision != Decision::Record) {
+        delete reading;
+        return;
+    }
+    m_lastText = reading->valueText();
+    append(reading, true);
+}
+
+void Recorder::takeStoredReading(DmmData *reading)
+{
+    append(reading, true);
+}
+
+void Recorder::restore(DmmData *reading)
+{
+    // What takeLiveReading() would have been given: every voltage reading
+    // and the live resistance ones.
+    if (reading->readingKind() == 1 || reading->origin() == 1)
+        m_lastText = reading->valueText();
+    append(reading, false);
+}
+
+void Recorder::append(DmmData *reading, bool toJournal)
+{
+    const bool live = reading->origin() == 1;
+    if (toJournal)
+        emit journal(*reading);
+
+    if (reading->readingKind() == 1) {
+        const double value = reading->numericValue();
+        const QDateTime time = reading->timeStamp();
+        const QString label = ReadingText::voltageLabel(*reading);
+        m_voltage->appendRecord(reading);
+        emit plotted(Voltage, value, time, label);
+    } else {
+        const double ohms = ReadingText::resistanceOhms(*reading);
+        // A record from the meter's memory is placed at the time it was taken.
+        const QDateTime time = live ? reading->timeStamp() : reading->meterTime();
+        const QString label = ReadingText::resistanceLabel(*reading);
+        m_resistance->appendRecord(reading);
+        emit plotted(Resistance, ohms, time, label);
+    }
+}
+
+void Recorder::recheckRoom()
+{
+    if (!m_options || (!m_full[0] && !m_full[1]))
+        return;
+    const bool infinite = m_options->infinite();
+    const int limit = infinite ? 0 : m_options->samplePoints();
+    for (int table : {Resistance, Voltage}) {
+        if (!m_full[table])
+            continue;
+        m_full[table] = !infinite && rows(table) >= limit;
+        m_fullAt[table] = limit;
+    }
+    emit fullChanged();
+}

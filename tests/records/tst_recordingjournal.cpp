@@ -1,0 +1,202 @@
+#include "dmmdata.h"
+#include "journallocation.h"
+#include "journalreader.h"
+#include "journalwriter.h"
+#include "modalwatcher.h"
+#include "readings.h"
+#include "testdriver.h"
+#include "widget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+// What the window keeps in the journal: every recorded row, the sessions
+// Delete and Close make, a recording not closed properly offered back, and
+// one reopened.
+class TestRecordingJournal : public QObject
+{
+    Q_OBJECT
+
+private:
+    ITestControl *driver = nullptr;
+    std::unique_ptr<Widget> w;
+
+    static QString path() { return JournalLocation::databasePath(); }
+
+    QAbstractItemModel *table(int page) const
+    {
+        return w->findChild<QTableView *>(page == 0 ? "tv" : "tvVolt")->model();
+    }
+
+    static QStringList values(const QAbstractItemModel *model)
+    {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, 2).data().toString();
+        return texts;
+    }
+
+    static QStringList texts(const QVector<ReadingRow> &rows)
+    {
+        QStringList out;
+        for (const ReadingRow &r : rows)
+            out << r.valueText + (r.cleared ? "*" : "");
+        return out;
+    }
+
+    void makeWindow()
+    {
+        w = std::make_unique<Widget>();
+        w->show();
+        driver->presetOptions(false, 500, 1000, true);
+    }
+
+    // Writes a session that was not closed properly, as a killed copy leaves it.
+    static QString crashedSession(const QStringList &values)
+    {
+        JournalWriter writer(path());
+        const QString session = writer.startSession();
+        for (const QString &v : values) {
+            std::unique_ptr<DmmData> d(Readings::liveResistance(v));
+            writer.append(*d);
+        }
+        return session;
+    }
+
+    void deleteShown(int page)
+    {
+        for (const char *name : {"stackedWgtTable", "stackedWgtChart"})
+            w->findChild<QStackedWidget *>(name)->setCurrentIndex(page);
+        ModalWatcher watcher;
+        watcher.setMessageAnswer(QMessageBox::Yes);
+        w->findChild<QAction *>("actionDelete")->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(resources);
+        Readings::applyTestLocale();
+        driver = loadedTestDriver();
+        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+    }
+
+    void init()
+    {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path() + QLatin1String(suffix));
+        QDir(path() + ".locks").removeRecursively();
+        driver->setDeviceCount(1);
+        driver->setOpenResult(true);
+    }
+
+    void cleanup() { w.reset(); }
+
+    // Live, stored and voltage rows in recording order; Delete marks a
+    // table's rows cleared, and empties both starts a new session; Close
+    // ends it in order.
+    void rowsAndSessions()
+    {
+        makeWindow();
+        driver->emitDisplay(Readings::liveResistance("1.00"));
+        driver->emitDisplay(Readings::storedResistance("2.00"));
+        driver->emitDisplay(Readings::voltage("230"));
+        deleteShown(0);
+        driver->emitDisplay(Readings::liveResistance("3.00"));
+        deleteShown(0);
+        deleteShown(1);
+        driver->emitDisplay(Readings::voltage("240"));
+        w->close();
+        w.reset();
+
+        JournalReader reader(path());
+        const QVector<SessionSummary> sessions = reader.sessions();
+        QCOMPARE(sessions.size(), 2);
+        QVERIFY(sessions.at(0).endedInOrder && sessions.at(1).endedInOrder);
+        QCOMPARE(texts(reader.readings(sessions.at(1).session, true)),
+                 (QStringList{"1.00*", "2.00*", "230*", "3.00*"}));
+        QCOMPARE(texts(reader.readings(sessions.at(0).session, true)), QStringList{"240"});
+    }
+
+    void crashedOffered_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("no") << int(QMessageBox::No);
+    }
+
+    // Yes brings the rows back and the session goes on, comparing the next
+    // reading with the last restored one; No leaves it in the journal.
+    void crashedOffered()
+    {
+        QFETCH(int, answer);
+        const QString session = crashedSession({"4.00", "5.00"});
+        ModalWatcher watcher;
+        watcher.setMessageAnswer(QMessageBox::StandardButton(answer));
+        makeWindow();
+        driver->presetOptions(true, 500, 1000, true);
+        QTRY_COMPARE(watcher.messages.size(), 1);
+        const QString question = watcher.messages.at(0).text;
+        QVERIFY2(question.startsWith("The last recording (started ")
+                     && question.endsWith(", 2 readings) was not closed properly. Restore it?"),
+                 qPrintable(question));
+        const bool yes = answer == QMessageBox::Yes;
+        if (yes)
+            QTRY_COMPARE(values(table(0)), (QStringList{"4.00", "5.00"}));
+        else
+            QTest::qWait(200);
+        driver->emitDisplay(Readings::liveResistance("5.00"));
+        driver->emitDisplay(Readings::liveResistance("6.00"));
+        QCOMPARE(values(table(0)), yes ? (QStringList{"4.00", "5.00", "6.00"}) : (QStringList{"5.00", "6.00"}));
+        w.reset();
+
+        JournalReader reader(path());
+        QCOMPARE(texts(reader.readings(session, true)),
+                 yes ? (QStringList{"4.00", "5.00", "6.00"}) : (QStringList{"4.00", "5.00"}));
+        QCOMPARE(reader.summary(session).endedInOrder, yes);
+        QCOMPARE(reader.sessions().size(), yes ? 1 : 2);
+    }
+
+    void openRecording_data()
+    {
+        QTest::addColumn<bool>("includeCleared");
+        QTest::newRow("without cleared rows") << false;
+        QTest::newRow("with cleared rows") << true;
+    }
+
+    // A recording reopened ends the current one in order and goes on.
+    void openRecording()
+    {
+        QFETCH(bool, includeCleared);
+        makeWindow();
+        driver->emitDisplay(Readings::liveResistance("1.00"));
+        driver->emitDisplay(Readings::voltage("230"));
+        deleteShown(1);
+        w->close();
+        w.reset();
+        JournalReader reader(path());
+        const QString old = reader.sessions().value(0).session;
+
+        makeWindow();
+        driver->emitDisplay(Readings::liveResistance("7.00"));
+        w->openRecording(old, includeCleared);
+        QTRY_COMPARE(values(table(0)), QStringList{"1.00"});
+        QCOMPARE(values(table(1)), includeCleared ? QStringList{"230"} : QStringList{});
+        driver->emitDisplay(Readings::liveResistance("8.00"));
+        w.reset();
+
+        QCOMPARE(texts(reader.readings(old, true)), (QStringList{"1.00", "230*", "8.00"}));
+        QCOMPARE(reader.sessions().size(), 2);
+        for (const SessionSummary &s : reader.sessions())
+            QVERIFY(s.endedInOrder);
+    }
+};
+
+QTEST_MAIN(TestRecordingJournal)
+#include "tst_recordingjournal.moc"
