@@ -128,12 +128,12 @@ void Widget::setupStatusBar()
     // at the right of the status bar, as permanent widgets: a driver message
     // shown meanwhile keeps the left part and does not hide them. They wrap
     // at a fixed width rather than take the message's room.
-    const int noticeWidth = 580;
+    constexpr int noticeWidth = 580;
     auto *notices = new QWidget(this);
     auto *layout = new QVBoxLayout(notices);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto makeLabel = [notices, layout, noticeWidth](const char *name) {
+    auto makeLabel = [notices, layout](const char *name) {
         auto *label = new QLabel(notices);
         label->setObjectName(QLatin1String(name));
         label->setWordWrap(true);

@@ -16,9 +16,13 @@
 #include "widget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPluginLoader>
+#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -201,8 +205,18 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static int qtArgc = 1;
     static char *qtArgv[] = { (*argv)[0], nullptr };
     (void)argc;
+    // Qt SQL's list of connections is made before the application, so that
+    // it is still there when the application's clean-up at exit reads it.
+    (void)QSqlDatabase::connectionNames();
     static QApplication app(qtArgc, qtArgv);
     initResources();
+    // The recordings go to a new folder of this run's own: a run that ended
+    // without closing the window leaves a recording that the next run's
+    // window would offer back with a question nobody answers.
+    static QTemporaryDir journalFolder(QDir::tempPath() + QStringLiteral("/k5206-fuzz-journal-XXXXXX"));
+    if (!journalFolder.isValid())
+        qFatal("reading_fuzzer: no folder for the recordings");
+    qputenv("K5206_JOURNAL_DIR", QFile::encodeName(journalFolder.path()));
 
     window = new Widget;
     window->show();
