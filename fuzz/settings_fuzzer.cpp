@@ -4,6 +4,7 @@
 // start tag, and whatever it applied must come back unchanged through the
 // writer and the reader.
 
+#include "optionlimits.h"
 #include "settingsreader.h"
 #include "settingswriter.h"
 
@@ -18,6 +19,14 @@ namespace {
 class RecordingOptions : public SettingsTarget
 {
 public:
+    RecordingOptions()
+    {
+        // The reader hands on no value below the options' limits, so what
+        // it did not apply starts at the least value it would.
+        last.samplePoints = OptionLimits::minSamplePoints;
+        last.sampleRate = OptionLimits::minSampleRate;
+    }
+
     int applied = 0;
     SavedSettings last;
 
