@@ -87,30 +87,30 @@ StoredTime storeTime(const QDateTime &time)
     }
     switch (time.timeSpec()) {
     case Qt::LocalTime:
-        out.spec = int(LocalTime);
+        out.timeKind = int(LocalTime);
         break;
     case Qt::UTC:
-        out.spec = int(Utc);
+        out.timeKind = int(Utc);
         break;
     case Qt::OffsetFromUTC:
-        out.spec = int(FixedOffset);
+        out.timeKind = int(FixedOffset);
         break;
     case Qt::TimeZone:
-        out.spec = int(NamedZone);
+        out.timeKind = int(NamedZone);
         out.zone = QString::fromUtf8(time.timeZone().id());
         break;
     }
     return out;
 }
 
-QDateTime loadTime(const QVariant &utcMs, const QVariant &offsetS, const QVariant &spec, const QVariant &zone)
+QDateTime loadTime(const QVariant &utcMs, const QVariant &offsetS, const QVariant &timeKind, const QVariant &zone)
 {
     if (utcMs.isNull())
         return QDateTime();
     const qint64 ms = utcMs.toLongLong();
     const int offset = offsetS.toInt();
     const auto fixed = [&] { return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset); };
-    switch (spec.toInt()) {
+    switch (timeKind.toInt()) {
     case LocalTime: {
         // From an instant the offset is never in doubt.
         int now;

@@ -24,7 +24,7 @@ struct StoredTime
 {
     QVariant utcMs;    // qint64, or null for an invalid time
     QVariant offsetS;  // int seconds east of UTC, or null
-    QVariant spec;     // TimeSpec, or null
+    QVariant timeKind;     // TimeSpec, or null
     QVariant zone;     // IANA id for a named zone, else null
 };
 
@@ -33,7 +33,7 @@ StoredTime storeTime(const QDateTime &time);
 // time whose offset differs from the computer's offset at that instant now
 // (the journal was written in another time zone) comes back with its fixed
 // offset, so that it reads as the same wall-clock time.
-QDateTime loadTime(const QVariant &utcMs, const QVariant &offsetS, const QVariant &spec, const QVariant &zone);
+QDateTime loadTime(const QVariant &utcMs, const QVariant &offsetS, const QVariant &timeKind, const QVariant &zone);
 
 struct StoredNumber
 {

@@ -59,7 +59,7 @@ void bindTime(QSqlQuery &q, int &at, const QDateTime &time)
     const JournalCodec::StoredTime t = JournalCodec::storeTime(time);
     q.bindValue(at++, t.utcMs.isNull() ? QVariant(QVariant::LongLong) : t.utcMs);
     q.bindValue(at++, t.offsetS.isNull() ? QVariant(QVariant::Int) : t.offsetS);
-    q.bindValue(at++, t.spec.isNull() ? QVariant(QVariant::Int) : t.spec);
+    q.bindValue(at++, t.timeKind.isNull() ? QVariant(QVariant::Int) : t.timeKind);
     q.bindValue(at++, t.zone.isNull() ? QVariant(QVariant::String) : t.zone);
 }
 

@@ -29,7 +29,7 @@ inline QString describe(const QDateTime &t)
 {
     if (!t.isValid())
         return QStringLiteral("invalid");
-    return QStringLiteral("%1 spec %2 offset %3 zone %4")
+    return QStringLiteral("%1 time kind %2 offset %3 zone %4")
         .arg(t.toMSecsSinceEpoch())
         .arg(int(t.timeSpec()))
         .arg(t.offsetFromUtc())

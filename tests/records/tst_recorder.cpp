@@ -31,10 +31,10 @@ public:
 // A reading written as <what>:<text>: R live resistance, S stored record,
 // V voltage, L a record the meter recalls (shown live with loadInfo),
 // r and v a live resistance or voltage reading restored from the journal.
-DmmData *reading(const QString &spec, bool *restored)
+DmmData *reading(const QString &code, bool *restored)
 {
-    const QChar what = spec.at(0);
-    const QString text = spec.mid(2);
+    const QChar what = code.at(0);
+    const QString text = code.mid(2);
     *restored = what == 'r' || what == 'v';
     DmmData *d = nullptr;
     if (what == 'S') {
@@ -146,12 +146,12 @@ private slots:
         connect(&recorder, &Recorder::plotted,
                 [&](int table, double, const QDateTime &, const QString &) { points += QString::number(table); });
 
-        for (const QString &spec : input) {
+        for (const QString &code : input) {
             bool restored = false;
-            DmmData *d = reading(spec, &restored);
+            DmmData *d = reading(code, &restored);
             if (restored)
                 recorder.restore(d);
-            else if (spec.startsWith('S'))
+            else if (code.startsWith('S'))
                 recorder.takeStoredReading(d);
             else
                 recorder.takeLiveReading(d);
