@@ -11,6 +11,7 @@
 #include "recorder.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -78,7 +79,7 @@ void Widget::offerCrashedSession()
 {
     journalReader->findCrashedSession([this](const CrashedSession &crashed, JournalProblem, const QString &) {
         if (crashed.isNull()) {
-            trace(QStringLiteral("restore check done"));
+            endRestoreCheck();
             return;
         }
         const SessionSummary &s = crashed.summary;
@@ -90,7 +91,7 @@ void Widget::offerCrashedSession()
         const QMessageBox::StandardButton answer = QMessageBox::question(
             this, QString(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes) {
-            trace(QStringLiteral("restore check done"));
+            endRestoreCheck();
             return;
         }
         const SessionClaim claim = crashed.claim;
@@ -101,13 +102,33 @@ void Widget::offerCrashedSession()
                 if (problem != JournalProblem::None) {
                     statusBar()->showMessage(tr("The recording could not be read back: %1.")
                                                  .arg(JournalStatus::problemText(problem)));
-                    trace(QStringLiteral("restore check done"));
+                    endRestoreCheck();
                     return;
                 }
                 continueRecording(claim, rows);
-                trace(QStringLiteral("restore check done"));
+                endRestoreCheck();
             });
     });
+}
+
+void Widget::endRestoreCheck()
+{
+    restoreCheckRunning = false;
+    if (restoreCheckWait)
+        restoreCheckWait->quit();
+    trace(QStringLiteral("restore check done"));
+}
+
+void Widget::waitForRestoreCheck()
+{
+    // The check reads a little of the journal in its reader's thread: a
+    // moment at most, and the question it may ask is a modal one anyway.
+    if (!restoreCheckRunning || restoreCheckWait)
+        return;
+    QEventLoop wait;
+    restoreCheckWait = &wait;
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    restoreCheckWait = nullptr;
 }
 
 void Widget::openRecording(const QString &session, bool includeCleared)

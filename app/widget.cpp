@@ -63,8 +63,10 @@ Widget::Widget(QWidget *parent)
     initConnec();
     setupJournal();
     // Once the event loop runs: the question needs the window's place.
-    if (pluginsLoaded)
+    if (pluginsLoaded) {
+        restoreCheckRunning = true;
         QTimer::singleShot(0, this, &Widget::offerCrashedSession);
+    }
 }
 
 Widget::~Widget()
@@ -196,6 +198,7 @@ void Widget::slotAction()
     if (action == ui->actionConnect) {
         if (!dmm || !serialDevice)
             return;
+        waitForRestoreCheck();
         if (!dmm->open(serialDevice))
             QMessageBox::critical(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
     } else if (action == ui->actionDisconnect) {

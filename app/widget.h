@@ -18,6 +18,7 @@ class IDmm;
 class IMyDmm;
 class ISerialDevice;
 class ICP2110;
+class QEventLoop;
 class LinkWatch;
 class QCloseEvent;
 class QDateTime;
@@ -106,6 +107,8 @@ private:
     void showJournalReplaced(const QString &movedTo, JournalProblem why);
     // Asks whether to restore a recording that was not closed properly.
     void offerCrashedSession();
+    void endRestoreCheck();
+    void waitForRestoreCheck();
     void continueRecording(const SessionClaim &claim, const QVector<ReadingRow> &rows);
     // Empties both tables and charts.
     void clearRecords();
@@ -130,6 +133,10 @@ private:
     ISerialDevice *serialDevice;
     ICP2110 *cp2110;
     bool recording;
+    // A link is opened only once the check for a recording to restore is
+    // done (its question answered), so that no reading is taken before.
+    bool restoreCheckRunning = false;
+    QEventLoop *restoreCheckWait = nullptr;
 
     Recorder *recorder;
     JournalWriter *journal = nullptr;

@@ -168,7 +168,10 @@ private slots:
         const JournalStatus during = w.status();
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
         QVERIFY(stopped);
-        QVERIFY2(during.problem == JournalProblem::CannotWrite || during.problem == JournalProblem::DiskFull,
+        // Which write meets the limit first decides the words: the
+        // database's own, or the lock file taken when it is opened again.
+        QVERIFY2(during.problem == JournalProblem::CannotWrite || during.problem == JournalProblem::DiskFull
+                     || during.problem == JournalProblem::CannotCreate,
                  qPrintable(during.text()));
 
         for (int i = 500; i < 600; ++i)

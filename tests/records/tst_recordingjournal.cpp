@@ -141,7 +141,12 @@ private slots:
         watcher.setMessageAnswer(QMessageBox::StandardButton(answer));
         makeWindow();
         driver->presetOptions(true, 500, 1000, true);
-        QTRY_COMPARE(watcher.messages.size(), 1);
+        // Connect at once: the link opens only after the answer, so no
+        // reading is taken before it.
+        driver->clearCalls();
+        w->findChild<QAction *>("actionConnect")->trigger();
+        QCOMPARE(watcher.messages.size(), 1);
+        QCOMPARE(driver->calls().filter("open"), QStringList{"open"});
         const QString question = watcher.messages.at(0).text;
         QVERIFY2(question.startsWith("The last recording (started ")
                      && question.endsWith(", 2 readings) was not closed properly. Restore it?"),

@@ -1,0 +1,191 @@
+// What the journal costs the window, measured through the window itself with
+// the scriptable test driver, and how fast a recording comes back:
+//
+// - total CPU per recorded reading (every thread of the process: the GUI
+//   thread and the journal's writer) with the journal and without it (the
+//   recorder's journal signal cut), 100,000 live readings into infinite
+//   tables; goal: at most 1.15 times the cost without it;
+// - GUI-thread time per reading added by the journal, median and maximum
+//   (wall clock around the reading slot); goal: maximum under 1 ms;
+// - bytes on disk per reading;
+// - reopening the 100,000-reading recording into the tables and the chart
+//   (Recordings' Open, as after a crash's Yes), until the last row is in the
+//   table; goal: within 2 s.
+//
+// With a count as argument it uses that many readings instead of 100,000.
+
+#include "dmmdata.h"
+#include "journallocation.h"
+#include "journalwriter.h"
+#include "readingfactory.h"
+#include "recorder.h"
+#include "testdriver.h"
+#include "widget.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+qint64 cpuNs(clockid_t clock)
+{
+    timespec t;
+    clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+DmmData *liveReading(int i, const QDateTime &start)
+{
+    k5206proto::InsulationReading m;
+    m.valueText = QString::number(100 + i % 900 / 10.0, 'f', 1).toStdString();
+    m.unitExponent = 2;
+    m.unitPrefix = 'M';
+    m.setVoltage = 500;
+    m.outputVoltage = std::uint16_t(498 + i % 5);
+    m.meterTime = { 2026, 12, 13, std::uint8_t(i / 3600 % 24), std::uint8_t(i / 60 % 60), std::uint8_t(i % 60) };
+    m.timerRunning = true;
+    m.timerMinutes = std::uint8_t(i / 60 % 60);
+    m.timerSeconds = std::uint8_t(i % 60);
+    m.limitDigits = { 1, 0, 0 };
+    m.testCurrent = 4980;
+    m.currentPrefix = 'u';
+    return ReadingFactory::fromInsulation(m, start.addMSecs(qint64(i) * 100));
+}
+
+struct Run
+{
+    double cpuPerReadingNs = 0;
+    std::vector<qint64> slotNs; // wall clock of each reading's slot
+    QString session;
+};
+
+std::unique_ptr<Widget> makeWindow(ITestControl *driver)
+{
+    auto window = std::make_unique<Widget>();
+    window->show();
+    // The check for a recording to restore, and the settings of the show.
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    driver->presetOptions(false, 0, 0, true);
+    driver->clearCalls();
+    return window;
+}
+
+void waitUntilWritten(JournalWriter *journal)
+{
+    bool done = false;
+    QObject::connect(journal, &JournalWriter::flushed, journal, [&done] { done = true; });
+    journal->flush();
+    while (!done)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+Run record(ITestControl *driver, int count, bool withJournal)
+{
+    const QDateTime start = QDateTime::currentDateTime();
+    std::vector<DmmData *> readings;
+    readings.reserve(count);
+    for (int i = 0; i < count; ++i)
+        readings.push_back(liveReading(i, start));
+
+    auto window = makeWindow(driver);
+    auto *journal = window->findChild<JournalWriter *>();
+    if (!withJournal)
+        QObject::disconnect(window->findChild<Recorder *>(), &Recorder::journal, nullptr, nullptr);
+
+    Run run;
+    run.slotNs.reserve(count);
+    QElapsedTimer clock;
+    const qint64 cpuStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    for (int i = 0; i < count; ++i) {
+        clock.start();
+        driver->emitDisplay(readings[size_t(i)]);
+        run.slotNs.push_back(clock.nsecsElapsed());
+        if (i % 1000 == 999)
+            driver->clearCalls();
+    }
+    if (withJournal)
+        waitUntilWritten(journal);
+    run.cpuPerReadingNs = double(cpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / count;
+    run.session = journal->currentSession();
+    driver->clearCalls();
+    return run;
+}
+
+qint64 median(std::vector<qint64> v)
+{
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+qint64 journalBytes()
+{
+    const QString path = JournalLocation::databasePath();
+    qint64 bytes = 0;
+    for (const char *suffix : { "", "-wal" })
+        bytes += QFileInfo(path + QLatin1String(suffix)).size();
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(resources);
+
+    ITestControl *driver = loadedTestDriver();
+    if (!driver) {
+        std::fprintf(stderr, "the test driver is not in %s/Lib\n", qPrintable(QCoreApplication::applicationDirPath()));
+        return 1;
+    }
+    const int count = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 100000;
+
+    // Warm up both paths, then the measured runs.
+    record(driver, qMin(count, 5000), false);
+    record(driver, qMin(count, 5000), true);
+    const Run bare = record(driver, count, false);
+    const qint64 bytesBefore = journalBytes();
+    const Run journaled = record(driver, count, true);
+    const qint64 bytesAfter = journalBytes();
+
+    std::printf("%d live resistance readings through the window, infinite recording, offscreen\n", count);
+    std::printf("CPU per reading, all threads: %.1f us without the journal, %.1f us with it: ratio %.2f "
+                "(goal <= 1.15)\n",
+                bare.cpuPerReadingNs / 1000, journaled.cpuPerReadingNs / 1000,
+                journaled.cpuPerReadingNs / bare.cpuPerReadingNs);
+    std::printf("GUI thread per reading: median %.1f us without, %.1f us with; maximum %.2f ms without, "
+                "%.2f ms with (goal: maximum < 1 ms)\n",
+                median(bare.slotNs) / 1000.0, median(journaled.slotNs) / 1000.0,
+                *std::max_element(bare.slotNs.begin(), bare.slotNs.end()) / 1e6,
+                *std::max_element(journaled.slotNs.begin(), journaled.slotNs.end()) / 1e6);
+    std::printf("on disk: %.0f bytes per reading\n", double(bytesAfter - bytesBefore) / count);
+
+    // The recording was ended in order with its window; open it again.
+    auto window = makeWindow(driver);
+    QAbstractItemModel *table = window->findChild<QTableView *>(QStringLiteral("tv"))->model();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 guiStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
+    window->openRecording(journaled.session, false);
+    while (table->rowCount() < count)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents();
+    const qint64 reopenNs = clock.nsecsElapsed();
+    std::printf("reopened %d readings into the tables and chart in %.2f s, %.2f s of it GUI-thread CPU "
+                "(goal <= 2 s)\n",
+                table->rowCount(), reopenNs / 1e9, (cpuNs(CLOCK_THREAD_CPUTIME_ID) - guiStart) / 1e9);
+    return 0;
+}
