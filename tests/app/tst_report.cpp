@@ -59,7 +59,8 @@ bool put(const QString &path, const QByteArray &bytes)
 QString pdfText(const QString &path)
 {
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
+    reader.start(QStringLiteral("pdftotext"),
+                 { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
     if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
         return QString();
     return QString::fromUtf8(reader.readAllStandardOutput());
@@ -394,7 +395,8 @@ private slots:
             options.skipCurrentElement();
         }
         QVERIFY2(!options.hasError(), qPrintable(options.errorString()));
-        QCOMPARE(elements, QStringList({ "Geometry", "State", "SamplePoints", "Infinite", "SampleRate", "SkipRepeat" }));
+        QCOMPARE(elements,
+                 QStringList({ "Geometry", "State", "SamplePoints", "Infinite", "SampleRate", "SkipRepeat" }));
 
         w = std::make_unique<Widget>();
         w->show();

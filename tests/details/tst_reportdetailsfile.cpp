@@ -84,7 +84,8 @@ private slots:
         QTest::addColumn<ReportDetails>("details");
         QTest::newRow("defaults") << ReportDetails();
         QTest::newRow("everything") << full();
-        for (ReportDetails::Winding w : { ReportDetails::Winding::FormWound1970, ReportDetails::Winding::RandomWound }) {
+        using W = ReportDetails::Winding;
+        for (W w : { W::FormWound1970, W::RandomWound }) {
             ReportDetails d = full();
             d.winding = w;
             d.windingTemperature.reset();
