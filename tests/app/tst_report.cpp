@@ -368,6 +368,23 @@ private slots:
         }
     }
 
+    // Cancel in the dialog: no save dialog, no file, no details kept.
+    void cancelWritesNothing()
+    {
+        fillResistance();
+        ModalWatcher watcher;
+        QStringList offered;
+        answerReportDialog(watcher, nullptr, &offered);
+        reportAction()->trigger();
+        QCOMPARE(offered.size(), 2);
+        QVERIFY(watcher.fileDialogs.isEmpty());
+        QVERIFY(watcher.messages.isEmpty());
+        QVERIFY(reportAction()->isEnabled());
+        QVERIFY(entries().isEmpty());
+        QVERIFY(!QFile::exists(configFile("report.xml")));
+        QCOMPARE(status(), QString());
+    }
+
     // The details are kept when Ok is pressed, beside options.xml, and are
     // offered by the next window; options.xml keeps its own six elements.
     void detailsRemembered()
