@@ -3,13 +3,12 @@
 #include "automation.h"
 #include "celltext.h"
 #include "csvfile.h"
+#include "savefiledialog.h"
 #include "tableexport.h"
 #include "widget.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -23,61 +22,15 @@ constexpr int kProgressDelayMs = 500;
 // Writing a workbook takes about five times as long as reading its rows.
 constexpr int kSaveToCollectRatio = 5;
 
-#ifndef Q_OS_WIN
-// Settles the suffix before the toolkit's own dialog accepts the name, so that
-// its question before replacing a file asks about the file that will be
-// written. A dialog of the platform (on show while this one is kept off the
-// screen) has closed by now and asked about the name as typed: its name is
-// completed, and asked about, after exec() returns.
-class ExportFileDialog : public QFileDialog
-{
-public:
-    using QFileDialog::QFileDialog;
-
-    void accept() override
-    {
-        const QStringList files = selectedFiles();
-        if (files.size() == 1 && !testAttribute(Qt::WA_DontShowOnScreen)) {
-            const QFileInfo info(files.first());
-            if (!info.fileName().isEmpty() && !info.isDir()) {
-                const QString name = withExportSuffix(files.first(), selectedNameFilter());
-                if (name != files.first())
-                    selectFile(name);
-            }
-        }
-        QFileDialog::accept();
-    }
-};
-#endif
-
 ExportFileChoice chooseTarget(QWidget *parent)
 {
-    const QString caption = Widget::tr("Export the datas to a excel file.");
-    QString chosen;
-    QString filter;
-#ifdef Q_OS_WIN
-    filter = exportNameFilters().first();
-    chosen = QFileDialog::getSaveFileName(parent, caption, QString(), filter);
-#else
-    ExportFileDialog dialog(parent, caption, QString());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(exportNameFilters());
-    if (dialog.exec() != QDialog::Accepted)
-        return ExportFileChoice();
-    chosen = dialog.selectedFiles().value(0);
-    filter = dialog.selectedNameFilter();
-#endif
-    const ExportFileChoice choice = exportFileChoice(chosen, filter);
+    const SaveFileAnswer answer = askSaveFileName(parent, Widget::tr("Export the datas to a excel file."),
+                                                  exportNameFilters(), &withExportSuffix);
+    const ExportFileChoice choice = exportFileChoice(answer.fileName, answer.nameFilter);
     // The suffix was added after a platform dialog closed: it has not asked
     // about the file of the completed name.
-    if (choice.askBeforeReplacing) {
-        const QMessageBox::StandardButton answer = QMessageBox::question(
-            parent, QString(),
-            Widget::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(choice.fileName).fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return ExportFileChoice();
-    }
+    if (choice.askBeforeReplacing && !confirmReplace(parent, choice.fileName))
+        return ExportFileChoice();
     return choice;
 }
 

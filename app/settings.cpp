@@ -1,6 +1,7 @@
 #include "widget.h"
 
 #include "imydmm.h"
+#include "settingsfile.h"
 #include "settingsreader.h"
 #include "settingsstorage.h"
 #include "settingswriter.h"
@@ -51,6 +52,8 @@ private:
     IMyDmm *options_;
 };
 
+} // namespace
+
 QString settingsFilePath()
 {
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
@@ -60,8 +63,6 @@ QString settingsFilePath()
         return SettingsStorage::filePath(QString(), userFolder, [](const QString &) { return false; });
     return SettingsStorage::filePath(QCoreApplication::applicationDirPath(), userFolder);
 }
-
-} // namespace
 
 void Widget::saveSettings()
 {

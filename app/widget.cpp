@@ -12,6 +12,7 @@
 #include "linkwatch.h"
 #include "manual.h"
 #include "pluginscan.h"
+#include "programinfo.h"
 #include "recorder.h"
 
 #include <QApplication>
@@ -26,8 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-static const char *const kModelName = "K5206";
-static const char *const kVersion = "1.01";
 // How long a driver message stays in the status bar unless a newer one
 // replaces it.
 static const int kMessageMilliseconds = 15000;
@@ -152,7 +151,8 @@ void Widget::setupStatusBar()
 
 void Widget::initSelf()
 {
-    setWindowTitle(QStringLiteral("%1 v%2 ").arg(QLatin1String(kModelName), QLatin1String(kVersion)));
+    setWindowTitle(
+        QStringLiteral("%1 v%2 ").arg(QLatin1String(ProgramInfo::name), QLatin1String(ProgramInfo::version)));
     setWindowIcon(QIcon(QStringLiteral(":/image/app3.ico")));
     resize(1000, 600);
     const QWidget *desktop = QApplication::desktop();

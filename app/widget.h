@@ -33,8 +33,8 @@ class Widget;
 // The program's one window. It builds the form, loads the meter drivers and
 // wires their signals to the display, the record tables and the charts; the
 // work itself is done by the classes it wires together. Its slots are kept in
-// source files by concern (display, recording, records, export, chart picture,
-// options, settings, manual).
+// source files by concern (display, recording, records, export, report, chart
+// picture, options, settings, manual).
 class Widget : public QMainWindow
 {
     Q_OBJECT
@@ -67,6 +67,7 @@ private slots:
     void on_actionManual_triggered();
     void on_actionExport_triggered();
     void on_actionRecordings_triggered();
+    void on_actionReport_triggered();
     void on_actionStart_triggered();
     void on_actionStop_triggered();
     void on_actionDelete_triggered();

@@ -10,12 +10,16 @@
 #include "callouts.h"
 #include "simulatorprocess.h"
 
+#include "datamodel.h"
 #include "dmmchart.h"
+#include "reportdialog.h"
+#include "reportinput.h"
 #include "widget.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
@@ -27,6 +31,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -137,6 +142,7 @@ public:
 
         save(window.grab(), "window-start.png");
         piTest();
+        report();
         options();
         deleteQuestion();
         comparator();
@@ -337,6 +343,47 @@ private:
         mouse(chart, QEvent::MouseButtonPress, plotPoint(chart, 0.6, 0.5), Qt::LeftButton, Qt::LeftButton);
         mouse(chart, QEvent::MouseMove, plotPoint(chart, 0.3, 0.5), Qt::NoButton, Qt::LeftButton);
         mouse(chart, QEvent::MouseButtonRelease, plotPoint(chart, 0.3, 0.5), Qt::LeftButton, Qt::NoButton);
+    }
+
+    // The report's dialog filled in as a technician would, and the first
+    // page of the report of the ten-minute test, painted by the report's own
+    // code.
+    void report()
+    {
+        ReportDetails details;
+        withModal([&] { child<QAction>(m_window, "actionReport")->trigger(); },
+                  [&](QWidget *modal) {
+                      auto *dialog = qobject_cast<ReportDialog *>(modal);
+                      if (!dialog)
+                          throw Failure("Report opened no dialog");
+                      const auto type = [dialog](const char *field, const char *text) {
+                          child<QLineEdit>(dialog, field)->setText(QString::fromUtf8(text));
+                      };
+                      type("edtAsset", "Motor M-3, cooling water pump P-101");
+                      type("edtLocation", "Pump house south");
+                      type("edtOperator", "J. Smith");
+                      child<QComboBox>(dialog, "cbWinding")->setCurrentIndex(int(ReportDetails::Winding::RandomWound));
+                      type("edtWindingTemperature", "32");
+                      type("edtAmbientTemperature", "21");
+                      type("edtHumidity", "48");
+                      child<QPlainTextEdit>(dialog, "pteNotes")
+                          ->setPlainText(QStringLiteral("Annual test. Motor disconnected at the starter, "
+                                                        "surge capacitors removed."));
+                      settle(50);
+                      save(dialog->grab(), "report-dialog.png");
+                      details = dialog->details();
+                      dialog->reject();
+                  });
+        auto *table = qobject_cast<DataModel *>(child<QTableView>(m_window, "tv")->model());
+        if (!table)
+            throw Failure("the resistance table has no model");
+        QImage page = TestReport::firstPage(makeReportInput(*table, 0, details), 1000);
+        // A thin edge sets the white page off the manual's white page.
+        QPainter edge(&page);
+        edge.setPen(QColor(0xa0, 0xa0, 0xa0));
+        edge.drawRect(page.rect().adjusted(0, 0, -1, -1));
+        edge.end();
+        save(page, "report-page.png");
     }
 
     void options()

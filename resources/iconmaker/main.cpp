@@ -411,6 +411,65 @@ void drawRecordings(QPainter &p)
     p.drawEllipse(centre, 1.2, 1.2);
 }
 
+// ---------------------------------------------------------------- test report
+
+// A page with a heading, a curve rising on its chart and a green seal with a tick: the report
+// that hands the verdict over.
+void drawReport(QPainter &p)
+{
+    QPainterPath page;
+    page.moveTo(4.5, 2.5);
+    page.lineTo(18.5, 2.5);
+    page.lineTo(24.5, 8.5);
+    page.lineTo(24.5, 29.5);
+    page.lineTo(4.5, 29.5);
+    page.closeSubpath();
+    p.setPen(outline());
+    p.setBrush(pal::paper);
+    p.drawPath(page);
+
+    QPainterPath fold;
+    fold.moveTo(18.5, 2.5);
+    fold.lineTo(18.5, 8.5);
+    fold.lineTo(24.5, 8.5);
+    fold.closeSubpath();
+    p.setBrush(pal::steelLight);
+    p.drawPath(fold);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal::blue);
+    p.drawRect(QRectF(7.5, 5.5, 8, 2));
+    p.setBrush(pal::steel);
+    p.drawRect(QRectF(7.5, 9.5, 9, 1.5));
+
+    // The chart: axes and a curve that climbs and levels off, as an insulation test does.
+    p.setPen(outline(pal::slate, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF(QVector<QPointF>{{8, 13}, {8, 22.5}, {21.5, 22.5}}));
+    QPainterPath curve;
+    curve.moveTo(9, 21);
+    curve.cubicTo(11, 16, 14, 15, 20.5, 14);
+    p.setPen(outline(pal::blue, 1.8));
+    p.drawPath(curve);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal::steel);
+    p.drawRect(QRectF(7.5, 25.5, 7, 1.5));
+
+    // The seal.
+    const QPointF c(23.5, 23.5);
+    p.setPen(outline(pal::greenDark, 1.0));
+    p.setBrush(shaded(pal::green, 16.5, 30.5, 140));
+    p.drawEllipse(c, 7, 7);
+    QPainterPath tick;
+    tick.moveTo(c + QPointF(-3.4, 0.2));
+    tick.lineTo(c + QPointF(-0.9, 2.8));
+    tick.lineTo(c + QPointF(3.6, -2.6));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(outline(pal::paper, 2.2));
+    p.drawPath(tick);
+}
+
 // ---------------------------------------------------------------- calculator
 
 void drawCalculate(QPainter &p)
@@ -727,6 +786,7 @@ const Icon toolIcons[] = {
     {"stop.png", drawStop},
     {"help.png", drawHelp},
     {"recordings.png", drawRecordings},
+    {"report.png", drawReport},
 };
 
 } // namespace

@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(actionNames(w->findChild<QToolBar *>("tbChart")->actions()),
                  QStringList({"actionSaveImage", "actionDelete"}));
         QCOMPARE(actionNames(w->findChild<QToolBar *>("tbRecord")->actions()),
-                 QStringList({"actionDelete", "actionExport", "actionRecordings"}));
+                 QStringList({"actionDelete", "actionExport", "actionRecordings", "actionReport"}));
 
         auto *lcd = w->findChild<QDockWidget *>("dwLCD");
         QCOMPARE(lcd->minimumSize(), QSize(430, 320));

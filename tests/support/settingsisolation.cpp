@@ -5,9 +5,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-// A window built by a test keeps its settings file in this executable's own
-// test configuration folder (the toolkit's test mode) rather than beside the
-// test executables that all tests share, and each run starts without one.
+// A window built by a test keeps its settings file, and the details of its
+// last test report, in this executable's own test configuration folder (the
+// toolkit's test mode) rather than beside the test executables that all
+// tests share, and each run starts without them.
 //
 // Its journal of recordings is in a folder of this run's own, removed at the
 // end (unless the run was given one): no run finds a recording that another
@@ -24,8 +25,9 @@ static void removeJournalFolder()
 static void isolateWindowSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-                  + QStringLiteral("/options.xml"));
+    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    for (const char *file : { "options.xml", "report.xml" })
+        QFile::remove(configFolder + QLatin1Char('/') + QLatin1String(file));
     if (qEnvironmentVariableIsEmpty("K5206_JOURNAL_DIR")) {
         journalFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/k5206-journal-XXXXXX"));
         if (journalFolder->isValid())

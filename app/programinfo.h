@@ -1,0 +1,11 @@
+#ifndef K5206_PROGRAMINFO_H
+#define K5206_PROGRAMINFO_H
+
+// The program's name and version, as the window title and the test report
+// give them.
+namespace ProgramInfo {
+constexpr char name[] = "K5206";
+constexpr char version[] = "1.01";
+} // namespace ProgramInfo
+
+#endif
