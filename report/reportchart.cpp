@@ -112,7 +112,9 @@ void ReportChart::paint(QPainter &painter, const QRectF &rect, const ReportStyle
         painter.setPen(gridPen);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         painter.setPen(style.ink);
-        painter.drawText(QRectF(x - stepWidth / 2, plot.bottom() + markSize, stepWidth, lineHeight),
+        // Centred under its line, but never beyond the chart's sides.
+        const double left = std::clamp(x - stepWidth / 2, rect.left(), rect.right() - stepWidth);
+        painter.drawText(QRectF(left, plot.bottom() + markSize, stepWidth, lineHeight),
                          Qt::AlignHCenter | Qt::AlignTop, t.label);
     }
     QPen framePen(style.ink);

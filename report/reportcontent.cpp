@@ -172,10 +172,13 @@ void test(PageFlow &flow, const Context &c)
             ? QStringLiteral("%1 V").arg(f.nominalMin)
             : tr("%1 V to %2 V (changed during the test)").arg(f.nominalMin).arg(f.nominalMax);
         line(flow, c, tr("Nominal voltage"), nominal);
-        line(flow, c, tr("Measured output voltage"),
-             tr("%1 on average, %2 to %3")
-                 .arg(ReportFormat::volts(std::round(f.output.mean)), ReportFormat::volts(f.output.min),
-                      ReportFormat::volts(f.output.max)));
+        QString output = f.output.used == 0 ? tr("none")
+                                            : tr("%1 on average, %2 to %3")
+                                                  .arg(ReportFormat::volts(std::round(f.output.mean)),
+                                                       ReportFormat::volts(f.output.min), ReportFormat::volts(f.output.max));
+        if (f.withoutOutput > 0)
+            output += QStringLiteral("; ") + tr("0 V at %1 readings").arg(f.withoutOutput);
+        line(flow, c, tr("Measured output voltage"), output);
     } else {
         const QString type = f.acCount == 0 ? QStringLiteral("DC")
             : f.dcCount == 0                ? QStringLiteral("AC")

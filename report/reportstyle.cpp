@@ -15,8 +15,9 @@ QFont font(double points, bool bold)
     // Unhinted outlines: a line is as wide on the page as in the image.
     f.setHintingPreference(QFont::PreferNoHinting);
     // Letter spacing of any amount turns ligatures off, so that "fi" is
-    // found and copied as two letters; this amount is too small to see.
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.001);
+    // found and copied as two letters. The least amount kept (1/64 of a
+    // device unit) is too small to see.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return f;
 }
 

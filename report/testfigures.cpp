@@ -109,7 +109,10 @@ TestFigures TestFigures::compute(const ReportInput &input, const TestSelection &
                 f.nominalMin = row.nominalVoltage;
             if (k == 0 || row.nominalVoltage > f.nominalMax)
                 f.nominalMax = row.nominalVoltage;
-            f.output.add(row.outputVoltage, k);
+            if (row.outputVoltage > 0)
+                f.output.add(row.outputVoltage, k);
+            else
+                ++f.withoutOutput;
             if (row.absorptionRatio != 0)
                 meterAr = row.absorptionRatio;
             if (row.polarizationIndex != 0)

@@ -87,7 +87,8 @@ struct TestFigures
     Statistics statistics;        // ohms or volts
     LeftOut leftOut;
     int nominalMin = 0, nominalMax = 0; // set voltage, resistance tests
-    Statistics output;                  // measured output voltage
+    Statistics output;                  // measured output voltage, where there was one
+    int withoutOutput = 0;              // readings at 0 V output: no test voltage applied
     int dcCount = 0, acCount = 0;       // voltage tests
     std::array<TimePoint, 4> timePoints;
     Ratio absorption;   // 1 min / 30 s

@@ -61,8 +61,10 @@ QVector<Slice> paragraph(const QString &text, const QFont &font, QPaintDevice *d
         auto layout = std::make_shared<QTextLayout>(p, font, device);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTextDirection(p.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft); // the leading side: right for right-to-left text
+        // A text layout aligns as told, whatever the direction.
+        const bool rightToLeft = p.isRightToLeft();
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         layout->setTextOption(option);
         layout->beginLayout();
         double y = 0.0;

@@ -342,7 +342,7 @@ private slots:
         rows[3].numericValue = NaN;
         for (int i = 0; i < rows.size(); ++i) {
             rows[i].timeStamp = TestRows::start().addSecs(i);
-            rows[i].outputVoltage = 500 + i;
+            rows[i].outputVoltage = i == 1 ? 0 : 500 + i;
             rows[i].nominalVoltage = i == 2 ? 250 : 500;
         }
         const TestFigures f = figuresOf(inputOf(rows));
@@ -363,7 +363,8 @@ private slots:
         QCOMPARE(f.nominalMax, 500);
         QCOMPARE(f.output.min, 500.0);
         QCOMPARE(f.output.max, 505.0);
-        QCOMPARE(f.output.mean, 502.5);
+        QCOMPARE(f.output.mean, 2514.0 / 5);
+        QCOMPARE(f.withoutOutput, 1);
     }
 
     void timePoints_data()
