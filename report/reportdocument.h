@@ -20,6 +20,9 @@ class ReportDocument
 {
 public:
     ReportDocument(const ReportInput &input, QPaintDevice *device);
+    // The slices refer to the style and figures held here.
+    ReportDocument(const ReportDocument &) = delete;
+    ReportDocument &operator=(const ReportDocument &) = delete;
 
     int pageCount() const { return pages_.size(); }
     void paintPage(QPainter &painter, int index) const;

@@ -52,8 +52,11 @@ bool TestReport::write(const ReportInput &input, const QString &path, QString *e
     const int pages = document.pageCount();
     const int rows = std::max(1, document.rowsThrough(pages - 1));
     for (int p = 0; p < pages; ++p) {
-        if (p > 0 && !writer.newPage())
-            break;
+        if (p > 0 && !writer.newPage()) {
+            painter.end();
+            file.cancelWriting();
+            return fail(failure(path, ReportFormat::tr("the PDF could not be written")));
+        }
         document.paintPage(painter, p);
         const qint64 done = total * document.rowsThrough(p) / rows;
         if (progress && !progress(p + 1 < pages ? std::min(done, total - 1) : total, total)) {
