@@ -9,7 +9,7 @@ K5206_PACKAGES=(
     qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5sql5-sqlite
     libhidapi-dev libxlsxwriter-dev zlib1g-dev
     clang libclang-rt-14-dev
-    python3 python3-openpyxl
+    python3 python3-openpyxl poppler-utils
     libqcustomplot-dev
 )
 
