@@ -160,8 +160,7 @@ void Widget::continueRecording(const SessionClaim &claim, const QVector<ReadingR
     // ended here.
     journal->continueSession(claim);
     clearRecords();
-    for (const ReadingRow &row : rows)
-        recorder->restore(row.toReading());
+    recorder->restore(ReadingRow::toReadings(rows));
 }
 
 void Widget::clearRecords()

@@ -1,3 +1,4 @@
+#include "localzone.h"
 #include "terminationsignals.h"
 #include "widget.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    pinLocalTimeZone();
     Q_INIT_RESOURCE(resources);
     QApplication a(argc, argv);
     Widget w;

@@ -77,32 +77,46 @@ void Recorder::takeStoredReading(DmmData *reading)
 
 void Recorder::restore(DmmData *reading)
 {
-    // What takeLiveReading() would have been given: every voltage reading
-    // and the live resistance ones.
-    if (reading->readingKind() == 1 || reading->origin() == 1)
-        m_lastText = reading->valueText();
-    append(reading, false);
+    restore(QList<DmmData *> { reading });
+}
+
+void Recorder::restore(const QList<DmmData *> &readings)
+{
+    QList<DmmData *> byTable[2];
+    for (DmmData *reading : readings) {
+        const bool voltage = reading->readingKind() == 1;
+        // What takeLiveReading() would have been given: every voltage
+        // reading and the live resistance ones.
+        if (voltage || reading->origin() == 1)
+            m_lastText = reading->valueText();
+        byTable[voltage ? Voltage : Resistance].append(reading);
+    }
+    m_resistance->appendRecords(byTable[Resistance]);
+    m_voltage->appendRecords(byTable[Voltage]);
+    for (const DmmData *reading : readings)
+        plot(*reading);
 }
 
 void Recorder::append(DmmData *reading, bool toJournal)
 {
-    const bool live = reading->origin() == 1;
     if (toJournal)
         emit journal(*reading);
-
-    if (reading->readingKind() == 1) {
-        const double value = reading->numericValue();
-        const QDateTime time = reading->timeStamp();
-        const QString label = ReadingText::voltageLabel(*reading);
+    if (reading->readingKind() == 1)
         m_voltage->appendRecord(reading);
-        emit plotted(Voltage, value, time, label);
-    } else {
-        const double ohms = ReadingText::resistanceOhms(*reading);
-        // A record from the meter's memory is placed at the time it was taken.
-        const QDateTime time = live ? reading->timeStamp() : reading->meterTime();
-        const QString label = ReadingText::resistanceLabel(*reading);
+    else
         m_resistance->appendRecord(reading);
-        emit plotted(Resistance, ohms, time, label);
+    plot(*reading);
+}
+
+void Recorder::plot(const DmmData &reading)
+{
+    if (reading.readingKind() == 1) {
+        emit plotted(Voltage, reading.numericValue(), reading.timeStamp(), ReadingText::voltageLabel(reading));
+    } else {
+        // A record from the meter's memory is placed at the time it was taken.
+        const bool live = reading.origin() == 1;
+        emit plotted(Resistance, ReadingText::resistanceOhms(reading), live ? reading.timeStamp() : reading.meterTime(),
+                     ReadingText::resistanceLabel(reading));
     }
 }
 

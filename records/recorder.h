@@ -38,6 +38,8 @@ public:
     // table and chart, not to the journal, without the rules. A live one
     // becomes the one later readings are compared with.
     void restore(DmmData *reading);
+    // The same for a whole recording, each table filled in one step.
+    void restore(const QList<DmmData *> &readings);
 
     // Forgets the live reading recorded last (the tables were emptied for
     // another recording).
@@ -61,6 +63,7 @@ signals:
     void fullChanged();
 
 private:
+    void plot(const DmmData &reading);
     void append(DmmData *reading, bool toJournal);
     int rows(int table) const;
 

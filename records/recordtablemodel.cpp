@@ -59,6 +59,16 @@ int RecordTableModel::appendRecord(DmmData *record)
     return records.size();
 }
 
+void RecordTableModel::appendRecords(const QList<DmmData *> &more)
+{
+    if (more.isEmpty())
+        return;
+    const int row = records.size();
+    beginInsertRows(QModelIndex(), row, row + more.size() - 1);
+    records.append(more);
+    endInsertRows();
+}
+
 void RecordTableModel::clearRecords()
 {
     if (records.isEmpty())

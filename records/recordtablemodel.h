@@ -31,6 +31,8 @@ public:
     // Appends `record` as the last row and takes ownership of it; returns the
     // new row count. `record` must be non-null and belong to no other table.
     int appendRecord(DmmData *record);
+    // Takes them all, in one insertion.
+    void appendRecords(const QList<DmmData *> &more);
     // The reading of an existing row; the table keeps it.
     const DmmData &record(int row) const { return *records.at(row); }
     // Deletes every row; emits nothing when there are none.

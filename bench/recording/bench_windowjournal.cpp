@@ -5,8 +5,9 @@
 //   thread and the journal's writer) with the journal and without it (the
 //   recorder's journal signal cut), 100,000 live readings into infinite
 //   tables; goal: at most 1.15 times the cost without it;
-// - GUI-thread time per reading added by the journal, median and maximum
-//   (wall clock around the reading slot); goal: maximum under 1 ms;
+// - GUI-thread time per reading with and without the journal, median and
+//   maximum, as CPU time and as wall clock around the reading slot; goal:
+//   the journal adds less than 1 ms at most;
 // - bytes on disk per reading;
 // - reopening the 100,000-reading recording into the tables and the chart
 //   (Recordings' Open, as after a crash's Yes), until the last row is in the
@@ -17,6 +18,7 @@
 #include "dmmdata.h"
 #include "journallocation.h"
 #include "journalwriter.h"
+#include "localzone.h"
 #include "readingfactory.h"
 #include "recorder.h"
 #include "testdriver.h"
@@ -66,6 +68,7 @@ struct Run
 {
     double cpuPerReadingNs = 0;
     std::vector<qint64> slotNs; // wall clock of each reading's slot
+    std::vector<qint64> slotCpuNs; // GUI-thread CPU of each reading's slot
     QString session;
 };
 
@@ -105,15 +108,22 @@ Run record(ITestControl *driver, int count, bool withJournal)
 
     Run run;
     run.slotNs.reserve(count);
+    run.slotCpuNs.reserve(count);
     QElapsedTimer clock;
     const qint64 cpuStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < count; ++i) {
+        const qint64 cpu = cpuNs(CLOCK_THREAD_CPUTIME_ID);
         clock.start();
         driver->emitDisplay(readings[size_t(i)]);
         run.slotNs.push_back(clock.nsecsElapsed());
+        run.slotCpuNs.push_back(cpuNs(CLOCK_THREAD_CPUTIME_ID) - cpu);
         if (i % 1000 == 999)
             driver->clearCalls();
     }
+    // What the readings left for the event loop (the chart's repaint, the
+    // table's layout) counts in both runs; then the writer's last batch.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     if (withJournal)
         waitUntilWritten(journal);
     run.cpuPerReadingNs = double(cpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / count;
@@ -143,6 +153,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does.
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(resources);
 
@@ -166,11 +178,14 @@ int main(int argc, char **argv)
                 "(goal <= 1.15)\n",
                 bare.cpuPerReadingNs / 1000, journaled.cpuPerReadingNs / 1000,
                 journaled.cpuPerReadingNs / bare.cpuPerReadingNs);
-    std::printf("GUI thread per reading: median %.1f us without, %.1f us with; maximum %.2f ms without, "
-                "%.2f ms with (goal: maximum < 1 ms)\n",
-                median(bare.slotNs) / 1000.0, median(journaled.slotNs) / 1000.0,
-                *std::max_element(bare.slotNs.begin(), bare.slotNs.end()) / 1e6,
-                *std::max_element(journaled.slotNs.begin(), journaled.slotNs.end()) / 1e6);
+    const auto slotFigures = [](const char *what, const std::vector<qint64> &bare, const std::vector<qint64> &with) {
+        std::printf("GUI thread per reading, %s: median %.1f us without the journal, %.1f us with it; maximum "
+                    "%.2f ms without, %.2f ms with\n",
+                    what, median(bare) / 1000.0, median(with) / 1000.0,
+                    *std::max_element(bare.begin(), bare.end()) / 1e6, *std::max_element(with.begin(), with.end()) / 1e6);
+    };
+    slotFigures("CPU", bare.slotCpuNs, journaled.slotCpuNs);
+    slotFigures("wall clock (counts waits for the CPU)", bare.slotNs, journaled.slotNs);
     std::printf("on disk: %.0f bytes per reading\n", double(bytesAfter - bytesBefore) / count);
 
     // The recording was ended in order with its window; open it again.
@@ -180,12 +195,18 @@ int main(int argc, char **argv)
     clock.start();
     const qint64 guiStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
     window->openRecording(journaled.session, false);
-    while (table->rowCount() < count)
+    qint64 firstRowNs = -1;
+    while (table->rowCount() < count) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (firstRowNs < 0 && table->rowCount() > 0)
+            firstRowNs = clock.nsecsElapsed();
+    }
     QApplication::processEvents();
     const qint64 reopenNs = clock.nsecsElapsed();
     std::printf("reopened %d readings into the tables and chart in %.2f s, %.2f s of it GUI-thread CPU "
                 "(goal <= 2 s)\n",
                 table->rowCount(), reopenNs / 1e9, (cpuNs(CLOCK_THREAD_CPUTIME_ID) - guiStart) / 1e9);
+    std::printf("  of which reading it back (reader thread) until the first row was in the table: %.2f s\n",
+                firstRowNs / 1e9);
     return 0;
 }
