@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -85,7 +86,7 @@ void Widget::offerCrashedSession()
         const SessionSummary &s = crashed.summary;
         const QString question =
             tr("The last recording (started %1, %2 readings) was not closed properly. Restore it?")
-                .arg(s.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                .arg(QLocale::c().toString(s.start, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                 .arg(s.keptRows());
         trace(QStringLiteral("restore asked"));
         const QMessageBox::StandardButton answer = QMessageBox::question(

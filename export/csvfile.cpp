@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QDateTime>
+#include <QLocale>
 #include <QSaveFile>
 
 namespace {
@@ -16,10 +17,12 @@ QString fieldText(const QVariant &value)
     switch (value.userType()) {
     case QMetaType::UnknownType:
         return QString();
+    // Plain digits whatever the user's locale (Qt 5 would write the
+    // system locale's digits by default, Qt 6 plain ones).
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return QLocale::c().toString(value.toDateTime(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return QLocale::c().toString(value.toDate(), QStringLiteral("yyyy-MM-dd"));
     default:
         return value.toString();
     }
