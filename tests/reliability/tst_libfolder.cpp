@@ -122,6 +122,16 @@ QString probe(const QString &appDir)
     return QString::fromLocal8Bit(output).trimmed();
 }
 
+// A release of the other major version of Qt, and the row of a plugin
+// built against it.
+constexpr int kOtherQtMajor = QT_VERSION_MAJOR == 5 ? 6 : 5;
+constexpr int kOtherQtMinor = QT_VERSION_MAJOR == 5 ? 2 : 15;
+
+QString otherQt()
+{
+    return QStringLiteral("qt%1").arg(kOtherQtMajor);
+}
+
 } // namespace
 
 class TestLibFolder : public QObject
@@ -140,7 +150,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("bad");
         QTest::addColumn<QString>("expected");
-        const QStringList all { "broken", "empty", "noplugin", "unreadable", "qt6", "newerqt", "foreign" };
+        const QStringList all { "broken", "empty", "noplugin", "unreadable", otherQt(), "newerqt", "foreign" };
         for (const QString &name : all)
             QTest::newRow(qPrintable(name)) << QStringList { name } << QString(kUsable);
         QTest::newRow("all of them") << all << QString(kUsable);
@@ -184,8 +194,8 @@ private slots:
             } else if (name == "unreadable") {
                 QVERIFY(writeFile(path, full));
                 QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-            } else if (name == "qt6") {
-                const QByteArray patched = withQtVersion(full, 6, 2);
+            } else if (name == otherQt()) {
+                const QByteArray patched = withQtVersion(full, kOtherQtMajor, kOtherQtMinor);
                 QVERIFY(!patched.isEmpty());
                 QVERIFY(writeFile(path, patched));
             } else if (name == "newerqt") {
