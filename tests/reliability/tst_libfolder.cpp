@@ -58,7 +58,7 @@ QByteArray withQtVersion(QByteArray library, int major, int minor)
 }
 
 // Runs the probe on `appDir` from a copy in that folder; as root, as the user
-// nobody. Returns its output.
+// nobody. Returns what it printed, on its output and its error output.
 QString probe(const QString &appDir)
 {
     const QString copy = appDir + QStringLiteral("/pluginprobe");
@@ -82,7 +82,9 @@ QString probe(const QString &appDir)
         return QStringLiteral("pipe failed");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Its error output too: a file passed over draws no word.
         ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
         ::close(out[0]);
         ::close(out[1]);
         if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
