@@ -10,14 +10,15 @@
 namespace QtCompat {
 
 // A null value of a given type, as SQL binds for NULL: Qt 6 names the type
-// by a QMetaType, Qt 5 by its id.
+// by a QMetaType, Qt 5 by a QVariant::Type (its constructor from a type id
+// makes a value that is not null).
 template <typename T>
 QVariant nullValue()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     return QVariant(QMetaType::fromType<T>());
 #else
-    return QVariant(qMetaTypeId<T>(), nullptr);
+    return QVariant(QVariant::Type(qMetaTypeId<T>()));
 #endif
 }
 
