@@ -32,7 +32,7 @@ varying = {"uuid", "started_utc_ms", "started_offset_s", "updated_utc_ms", "upda
 db = sqlite3.connect(sys.argv[1])
 tables = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")]
 for table in tables:
-    columns = [r[1] for r in db.execute("SELECT name FROM pragma_table_info(?)", (table,))]
+    columns = [r[0] for r in db.execute("SELECT name FROM pragma_table_info(?)", (table,))]
     kept = [c for c in columns if c not in varying]
     print(table, kept)
     quoted = ", ".join('"%s"' % c.replace('"', '""') for c in kept)
@@ -53,7 +53,7 @@ for setting in "C.UTF-8 UTC" "de_DE.UTF-8 Europe/Berlin" "ar_EG.UTF-8 Asia/Kolka
             continue
         fi
         journal_rows "$out/journal.sqlite" > "$out/journal-rows.txt"
-        rm -f "$out"/journal.sqlite*
+        rm -rf "$out"/journal.sqlite*
     done
     if ! diff -r "$work/$locale/qt5" "$work/$locale/qt6"; then
         echo "== the Qt 5 and Qt 6 builds wrote different files under $locale, $zone"
