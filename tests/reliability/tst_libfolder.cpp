@@ -45,12 +45,22 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The plugin's metadata header names the Qt version it was built with:
-// "QTMETADATA !", a format byte, then major and minor version.
+// The plugin's metadata header names the Qt version it was built with: after
+// "QTMETADATA !" (Qt 5) or the name of its ELF note "qt-project!" (Qt 6), a
+// format byte, then major and minor version. The mark followed by this
+// build's version is the header.
 QByteArray withQtVersion(QByteArray library, int major, int minor)
 {
-    const int at = library.indexOf(QByteArray("QTMETADATA !"));
-    if (at < 0 || library.indexOf(QByteArray("QTMETADATA !"), at + 1) >= 0)
+    const QByteArray mark = QT_VERSION_MAJOR == 5 ? QByteArray("QTMETADATA !") : QByteArray("qt-project!\0", 12);
+    int at = -1;
+    for (int i = library.indexOf(mark); i >= 0 && i + 14 < library.size(); i = library.indexOf(mark, i + 1)) {
+        if (uchar(library.at(i + 13)) != QT_VERSION_MAJOR || uchar(library.at(i + 14)) != QT_VERSION_MINOR)
+            continue;
+        if (at >= 0)
+            return QByteArray();
+        at = i;
+    }
+    if (at < 0)
         return QByteArray();
     library[at + 13] = char(major);
     library[at + 14] = char(minor);
