@@ -1,8 +1,6 @@
 #include "exportflow.h"
 
-#include "automation.h"
 #include "celltext.h"
-#include "csvfile.h"
 #include "tableexport.h"
 #include "widget.h"
 
@@ -13,9 +11,15 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
-#include <memory>
-
 namespace {
+
+using WriterFactory = std::function<std::unique_ptr<TableWriter>(ExportFileKind)>;
+
+WriterFactory &installedFactory()
+{
+    static WriterFactory factory;
+    return factory;
+}
 
 // Tables from this size on may take long enough to show their progress.
 constexpr int kProgressRows = 2000;
@@ -50,7 +54,9 @@ public:
 };
 #endif
 
-ExportFileChoice chooseTarget(QWidget *parent)
+} // namespace
+
+ExportFileChoice chooseExportFile(QWidget *parent)
 {
     const QString caption = Widget::tr("Export the datas to a excel file.");
     QString chosen;
@@ -83,7 +89,9 @@ ExportFileChoice chooseTarget(QWidget *parent)
 
 // What the workbook holds otherwise than the table shows it, for the message
 // after a save; empty when nothing.
-QString summaryText(const WorkbookExportSummary &summary)
+namespace {
+
+QString summaryText(const ExportSummary &summary)
 {
     QStringList lines;
     if (summary.sheets > 1) {
@@ -152,25 +160,34 @@ private:
 
 } // namespace
 
-ExportFileChoice chooseExportFile(QWidget *parent)
+std::unique_ptr<TableWriter> makeTableWriter(ExportFileKind kind)
 {
-    return chooseTarget(parent);
+    if (const WriterFactory &factory = installedFactory())
+        return factory(kind);
+    if (kind == ExportFileKind::Csv)
+        return makeCsvWriter();
+#ifdef Q_OS_WIN
+    return makeAutomationWriter();
+#else
+    return makeXlsxWriter();
+#endif
+}
+
+void setTableWriterFactory(WriterFactory factory)
+{
+    installedFactory() = std::move(factory);
 }
 
 void exportModel(QWidget *window, const QAbstractItemModel &model, const QStringList &headers,
                  const ExportFileChoice &target)
 {
     ExportResult result;
-    WorkbookExportSummary summary;
+    ExportSummary summary;
     {
+        // The writer (on Windows the spreadsheet application) is gone before the message shows.
         ExportProgressView progress(window, model.rowCount());
-        if (target.kind == ExportFileKind::Csv) {
-            result = writeCsvFile(model, headers, target.fileName, progress.callback()) ? ExportResult::Saved
-                                                                                         : ExportResult::SaveFailed;
-        } else {
-            result = exportTableToWorkbook(model, headers, target.fileName, &createAutomationObject,
-                                           progress.callback(), kWorkbookRowsPerSheet, &summary);
-        }
+        const std::unique_ptr<TableWriter> writer = makeTableWriter(target.kind);
+        result = exportTable(writer.get(), model, headers, target.fileName, progress.callback(), &summary);
     }
 
     QString text;

@@ -30,4 +30,8 @@ QString workbookCellText(const QString &text, int *change = nullptr);
 // instead of taking it for a formula.
 QString csvCellText(const QString &text);
 
+// One field of a comma-separated file: quoted, with its quotes doubled, when
+// it holds a comma, a quote, a line break or space at either end.
+QString csvField(const QString &text);
+
 #endif

@@ -1,0 +1,202 @@
+#include "tableexport.h"
+
+#include "celltext.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The rows below the header of a sheet of 1,048,576 rows.
+constexpr int kXlsxSheetRows = 1048575;
+
+// Reads "yyyy-MM-dd", "yyyy-MM-dd hh:mm" or "yyyy-MM-dd hh:mm:ss", dates from
+// 1900 on as the workbook's date system holds them.
+bool parseDateTimeText(const QString &text, lxw_datetime *out)
+{
+    static const QRegularExpression form(
+        QStringLiteral("\\A([0-9]{4})-([0-9]{2})-([0-9]{2})( ([0-9]{2}):([0-9]{2})(:([0-9]{2}))?)?\\z"));
+    const QRegularExpressionMatch m = form.match(text);
+    const auto part = [&m](int i) { return m.captured(i).toInt(); };
+    if (!m.hasMatch() || part(1) < 1900 || !QDate::isValid(part(1), part(2), part(3)) || part(5) > 23
+        || part(6) > 59 || part(8) > 59)
+        return false;
+    *out = lxw_datetime { part(1), part(2), part(3), part(5), part(6), double(part(8)) };
+    return true;
+}
+
+bool toDateTime(const QVariant &value, lxw_datetime *out)
+{
+    QDate d;
+    QTime t(0, 0);
+    if (value.userType() == QMetaType::QString)
+        return parseDateTimeText(value.toString(), out);
+    if (value.userType() == QMetaType::QDate) {
+        d = value.toDate();
+    } else if (value.userType() == QMetaType::QDateTime && value.toDateTime().isValid()) {
+        d = value.toDateTime().date();
+        t = value.toDateTime().time();
+    }
+    if (!d.isValid() || d.year() < 1900 || d.year() > 9999)
+        return false;
+    *out = lxw_datetime { d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0 };
+    return true;
+}
+
+bool isNumber(int type)
+{
+    static const int numbers[] = { QMetaType::Int, QMetaType::UInt, QMetaType::LongLong, QMetaType::ULongLong,
+                                   QMetaType::Double, QMetaType::Float, QMetaType::Short, QMetaType::UShort,
+                                   QMetaType::Long, QMetaType::ULong, QMetaType::SChar, QMetaType::UChar };
+    return std::find(std::begin(numbers), std::end(numbers), type) != std::end(numbers);
+}
+
+const char kDateTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+
+// Stores each cell the way the spreadsheet application does once a value is
+// assigned to it: in a date-time column a text of the form
+// "yyyy-MM-dd hh:mm:ss" (or just the date) becomes a date-time; numbers are
+// numbers (one that is not finite is kept as its text), booleans booleans,
+// date-time values date-times, everything else text as workbookCellText()
+// makes it, so the text columns keep their texts exactly.
+//
+// The workbook is assembled in a private temporary file, then copied into the
+// target's own temporary file, which replaces the target when it is complete.
+class XlsxTableWriter : public TableWriter
+{
+public:
+    ~XlsxTableWriter() override
+    {
+        // An unsaved workbook is closed to free it; its file goes with the writer.
+        if (workbook_)
+            workbook_close(workbook_);
+    }
+
+    int sheetRows() const override { return kXlsxSheetRows; }
+
+    bool startFile(int) override
+    {
+        if (workbook_ || !assembled_.open())
+            return false;
+        assembled_.close();
+        workbook_ = workbook_new(QFile::encodeName(assembled_.fileName()).constData());
+        return workbook_;
+    }
+
+    bool addSheet(int) override
+    {
+        const QByteArray name = QStringLiteral("Sheet%1").arg(++sheets_).toUtf8();
+        sheet_ = workbook_add_worksheet(workbook_, name.constData());
+        columns_.clear();
+        row_ = 1;
+        return sheet_;
+    }
+
+    bool writeHeader(const QStringList &texts) override
+    {
+        for (int c = 0; c < texts.size(); ++c) {
+            if (writeText(0, c, texts.at(c), nullptr) != LXW_NO_ERROR)
+                return false;
+        }
+        return true;
+    }
+
+    bool setColumnFormat(int column, ColumnFormat format) override
+    {
+        columns_.resize(qMax(columns_.size(), size_t(column) + 1), nullptr);
+        columns_[size_t(column)] = numberFormat(format == ColumnFormat::DateTime ? kDateTimeFormat : "@");
+        return true;
+    }
+
+    bool writeRows(const QVector<QVariantList> &rows) override
+    {
+        for (const QVariantList &cells : rows) {
+            for (int c = 0; c < cells.size(); ++c) {
+                if (row_ > kXlsxSheetRows || (cells.at(c).isValid() && writeCell(c, cells.at(c)) != LXW_NO_ERROR))
+                    return false;
+            }
+            ++row_;
+        }
+        return true;
+    }
+
+    bool save(const QString &fileName) override
+    {
+        const lxw_error closed = workbook_close(std::exchange(workbook_, nullptr));
+        QFile source(assembled_.fileName());
+        QSaveFile target(fileName);
+        if (closed != LXW_NO_ERROR || fileName.isEmpty() || !source.open(QIODevice::ReadOnly)
+            || !target.open(QIODevice::WriteOnly))
+            return false;
+        for (QByteArray chunk; !(chunk = source.read(1 << 20)).isEmpty();) {
+            if (target.write(chunk) != chunk.size())
+                return false;
+        }
+        return source.error() == QFileDevice::NoError && target.commit();
+    }
+
+    QString cellText(const QString &text, int *change) const override { return workbookCellText(text, change); }
+
+private:
+    lxw_format *numberFormat(const char *code)
+    {
+        lxw_format *&format = formats_[QByteArray(code)];
+        if (!format) {
+            format = workbook_add_format(workbook_);
+            format_set_num_format(format, code);
+        }
+        return format;
+    }
+
+    lxw_error writeText(int r, int c, const QString &text, lxw_format *f)
+    {
+        return worksheet_write_string(sheet_, lxw_row_t(r), lxw_col_t(c), workbookCellText(text).toUtf8().constData(), f);
+    }
+
+    lxw_error writeCell(int c, const QVariant &value)
+    {
+        lxw_format *f = size_t(c) < columns_.size() ? columns_[size_t(c)] : nullptr;
+        const int type = value.userType();
+        lxw_datetime dt;
+        if ((type == QMetaType::QDateTime || type == QMetaType::QDate
+             || (type == QMetaType::QString && f && f == formats_.value(kDateTimeFormat)))
+            && toDateTime(value, &dt)) {
+            if (!f)
+                f = numberFormat(type == QMetaType::QDate ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss");
+            return worksheet_write_datetime(sheet_, lxw_row_t(row_), lxw_col_t(c), &dt, f);
+        }
+        if (type == QMetaType::Bool)
+            return worksheet_write_boolean(sheet_, lxw_row_t(row_), lxw_col_t(c), value.toBool() ? 1 : 0, f);
+        if (isNumber(type) && std::isfinite(value.toDouble()))
+            return worksheet_write_number(sheet_, lxw_row_t(row_), lxw_col_t(c), value.toDouble(), f);
+        return value.canConvert<QString>() ? writeText(row_, c, value.toString(), f) : LXW_NO_ERROR;
+    }
+
+    QTemporaryFile assembled_ { QDir::tempPath() + QStringLiteral("/k5206-export-XXXXXX.xlsx") };
+    lxw_workbook *workbook_ = nullptr;
+    lxw_worksheet *sheet_ = nullptr;
+    int sheets_ = 0;
+    int row_ = 1;
+    std::vector<lxw_format *> columns_; // the formats of the sheet's columns; null: general
+    QHash<QByteArray, lxw_format *> formats_;
+};
+
+} // namespace
+
+std::unique_ptr<TableWriter> makeXlsxWriter()
+{
+    return std::make_unique<XlsxTableWriter>();
+}
