@@ -24,8 +24,9 @@ WriterFactory &installedFactory()
 // Tables from this size on may take long enough to show their progress.
 constexpr int kProgressRows = 2000;
 constexpr int kProgressDelayMs = 500;
-// Writing a workbook takes about five times as long as reading its rows.
-constexpr int kSaveToCollectRatio = 5;
+// Saving a workbook takes about twice as long as writing its rows; a CSV file
+// is saved in a moment.
+constexpr int kWorkbookSaveToWriteRatio = 2;
 
 #ifndef Q_OS_WIN
 // Settles the suffix before the toolkit's own dialog accepts the name, so that
@@ -117,9 +118,10 @@ QString summaryText(const ExportSummary &summary)
 class ExportProgressView
 {
 public:
-    ExportProgressView(QWidget *parent, int rows)
+    ExportProgressView(QWidget *parent, int rows, int saveToWriteRatio)
         : parent_(parent)
         , rows_(rows)
+        , saveToWriteRatio_(saveToWriteRatio)
     {
         clock_.start();
     }
@@ -146,7 +148,7 @@ private:
             dialog_->setLabelText(Widget::tr("Saving the file..."));
             // Nothing reports progress while the file is written: show the
             // dialog now if the whole export will outlast the delay.
-            if (!dialog_->isVisible() && clock_.elapsed() * (1 + kSaveToCollectRatio) >= kProgressDelayMs)
+            if (!dialog_->isVisible() && clock_.elapsed() * (1 + saveToWriteRatio_) >= kProgressDelayMs)
                 dialog_->show();
         }
         dialog_->setValue(done);
@@ -154,6 +156,7 @@ private:
 
     QWidget *parent_;
     int rows_;
+    int saveToWriteRatio_;
     QElapsedTimer clock_;
     std::unique_ptr<QProgressDialog> dialog_;
 };
@@ -185,7 +188,8 @@ void exportModel(QWidget *window, const QAbstractItemModel &model, const QString
     ExportSummary summary;
     {
         // The writer (on Windows the spreadsheet application) is gone before the message shows.
-        ExportProgressView progress(window, model.rowCount());
+        ExportProgressView progress(window, model.rowCount(),
+                                    target.kind == ExportFileKind::Csv ? 0 : kWorkbookSaveToWriteRatio);
         const std::unique_ptr<TableWriter> writer = makeTableWriter(target.kind);
         result = exportTable(writer.get(), model, headers, target.fileName, progress.callback(), &summary);
     }

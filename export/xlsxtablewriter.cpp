@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -27,14 +26,23 @@ constexpr int kXlsxSheetRows = 1048575;
 // 1900 on as the workbook's date system holds them.
 bool parseDateTimeText(const QString &text, lxw_datetime *out)
 {
-    static const QRegularExpression form(
-        QStringLiteral("\\A([0-9]{4})-([0-9]{2})-([0-9]{2})( ([0-9]{2}):([0-9]{2})(:([0-9]{2}))?)?\\z"));
-    const QRegularExpressionMatch m = form.match(text);
-    const auto part = [&m](int i) { return m.captured(i).toInt(); };
-    if (!m.hasMatch() || part(1) < 1900 || !QDate::isValid(part(1), part(2), part(3)) || part(5) > 23
-        || part(6) > 59 || part(8) > 59)
+    static const char form[] = "dddd-dd-dd dd:dd:dd"; // d: a digit
+    const int n = text.size();
+    if (n != 10 && n != 16 && n != 19)
         return false;
-    *out = lxw_datetime { part(1), part(2), part(3), part(5), part(6), double(part(8)) };
+    int part[6] = {}; // year, month, day, hour, minute, second
+    for (int i = 0, k = 0; i < n; ++i) {
+        const ushort u = text.at(i).unicode();
+        if (form[i] != 'd' ? u != ushort(form[i]) : (u < '0' || u > '9'))
+            return false;
+        if (form[i] == 'd')
+            part[k] = part[k] * 10 + (u - '0');
+        else
+            ++k;
+    }
+    if (part[0] < 1900 || !QDate::isValid(part[0], part[1], part[2]) || part[3] > 23 || part[4] > 59 || part[5] > 59)
+        return false;
+    *out = lxw_datetime { part[0], part[1], part[2], part[3], part[4], double(part[5]) };
     return true;
 }
 
@@ -118,6 +126,7 @@ public:
     {
         columns_.resize(qMax(columns_.size(), size_t(column) + 1), nullptr);
         columns_[size_t(column)] = numberFormat(format == ColumnFormat::DateTime ? kDateTimeFormat : "@");
+        dateTime_ = formats_.value(kDateTimeFormat);
         return true;
     }
 
@@ -172,7 +181,7 @@ private:
         const int type = value.userType();
         lxw_datetime dt;
         if ((type == QMetaType::QDateTime || type == QMetaType::QDate
-             || (type == QMetaType::QString && f && f == formats_.value(kDateTimeFormat)))
+             || (type == QMetaType::QString && f && f == dateTime_))
             && toDateTime(value, &dt)) {
             if (!f)
                 f = numberFormat(type == QMetaType::QDate ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss");
@@ -192,6 +201,7 @@ private:
     int row_ = 1;
     std::vector<lxw_format *> columns_; // the formats of the sheet's columns; null: general
     QHash<QByteArray, lxw_format *> formats_;
+    lxw_format *dateTime_ = nullptr;
 };
 
 } // namespace
