@@ -1,7 +1,5 @@
 #include "tableexport.h"
 
-#include "celltext.h"
-
 #include <QAxObject>
 #include <QDir>
 
@@ -27,10 +25,7 @@ QString columnLetters(int column)
 class AutomationTableWriter : public TableWriter
 {
 public:
-    explicit AutomationTableWriter(std::unique_ptr<QAxObject> application)
-        : app_(std::move(application))
-    {
-    }
+    explicit AutomationTableWriter(std::unique_ptr<QAxObject> application) : app_(std::move(application)) {}
 
     ~AutomationTableWriter() override
     {
@@ -46,14 +41,14 @@ public:
     {
         app_->dynamicCall("SetVisible(bool)", false);
         app_->setProperty("DisplayAlerts", false);
-        workbooks_.reset(app_->querySubObject("Workbooks"));
-        if (!workbooks_)
+        const std::unique_ptr<QAxObject> workbooks(app_->querySubObject("Workbooks"));
+        if (!workbooks)
             return false;
         // A new workbook comes with as many sheets as the application's
         // setting says; the setting is the user's and is put back at once.
         const QVariant usual = app_->dynamicCall("SheetsInNewWorkbook");
         app_->setProperty("SheetsInNewWorkbook", sheets);
-        workbooks_->dynamicCall("Add");
+        workbooks->dynamicCall("Add");
         if (usual.isValid())
             app_->setProperty("SheetsInNewWorkbook", usual);
         workbook_.reset(app_->querySubObject("ActiveWorkBook"));
@@ -71,29 +66,22 @@ public:
 
     bool writeHeader(const QStringList &texts) override
     {
-        return assign(1, texts.size(), { QVariant(QVariantList(texts.begin(), texts.end())) });
+        return assign(1, { QVariantList(texts.begin(), texts.end()) });
     }
 
     bool setColumnFormat(int column, ColumnFormat format) override
     {
+        const QString code = QLatin1String(format == ColumnFormat::DateTime ? "yyyy-MM-dd hh:mm:ss" : "@");
         std::unique_ptr<QAxObject> range(rangeObject(2, column, rows_ + 1, column));
-        if (range) {
-            range->dynamicCall("SetNumberFormat(const QString&)", format == ColumnFormat::DateTime
-                                   ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("@"));
-        }
+        if (range)
+            range->dynamicCall("SetNumberFormat(const QString&)", code);
         return bool(range);
     }
 
     bool writeRows(const QVector<QVariantList> &rows) override
     {
-        QVariantList block;
-        int width = 0;
-        for (const QVariantList &cells : rows) {
-            block.append(QVariant(cells));
-            width = qMax(width, int(cells.size()));
-        }
         nextRow_ += rows.size();
-        return assign(nextRow_ - rows.size(), width, block);
+        return assign(nextRow_ - rows.size(), rows);
     }
 
     bool save(const QString &fileName) override
@@ -117,18 +105,20 @@ private:
         return sheet_->querySubObject("Range(const QString&)", address);
     }
 
-    // Assigns `block`, rows of `width` values at most, to the cells from
-    // column A of row `row` on.
-    bool assign(int row, int width, const QVariantList &block)
+    // Assigns `rows` to the cells from column A of row `row` on.
+    bool assign(int row, const QVector<QVariantList> &rows)
     {
-        if (width == 0 || block.isEmpty())
-            return true;
-        std::unique_ptr<QAxObject> range(rangeObject(row, 0, row + int(block.size()) - 1, width - 1));
-        return range && range->setProperty("Value", QVariant(block));
+        QVariantList block;
+        int width = 0;
+        for (const QVariantList &cells : rows) {
+            block.append(QVariant(cells));
+            width = qMax(width, int(cells.size()));
+        }
+        std::unique_ptr<QAxObject> range(width ? rangeObject(row, 0, row + int(rows.size()) - 1, width - 1) : nullptr);
+        return width == 0 || (range && range->setProperty("Value", QVariant(block)));
     }
 
     std::unique_ptr<QAxObject> app_;
-    std::unique_ptr<QAxObject> workbooks_;
     std::unique_ptr<QAxObject> workbook_;
     std::unique_ptr<QAxObject> sheets_;
     std::unique_ptr<QAxObject> sheet_;

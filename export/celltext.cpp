@@ -41,7 +41,8 @@ QString csvCellText(const QString &text)
         return text;
     // A decimal number as spreadsheet programs read one ("-12.0", "+5", ".5",
     // "1e-3") stays as it is.
-    static const QRegularExpression number(QStringLiteral("\\A[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
+    static const QRegularExpression number(
+        QStringLiteral("\\A[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
     return number.match(text).hasMatch() ? text : QLatin1Char('\'') + text;
 }
 
@@ -49,7 +50,8 @@ QString csvField(const QString &text)
 {
     bool quote = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
     for (const QChar c : text)
-        quote = quote || c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        quote = quote || c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n')
+            || c == QLatin1Char('\r');
     if (!quote)
         return text;
     return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');

@@ -1,7 +1,5 @@
 #include "tableexport.h"
 
-#include "celltext.h"
-
 #include <QDateTime>
 #include <QSaveFile>
 
@@ -11,16 +9,11 @@ namespace {
 
 QString fieldText(const QVariant &value)
 {
-    switch (value.userType()) {
-    case QMetaType::UnknownType:
-        return QString();
-    case QMetaType::QDateTime:
+    if (value.userType() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case QMetaType::QDate:
+    if (value.userType() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return value.toString();
-    }
+    return value.toString();
 }
 
 // Holds the file in memory until it is saved in one go. The formats of the
@@ -39,7 +32,8 @@ public:
         QStringList fields;
         for (const QString &text : texts)
             fields << csvField(text);
-        return addLine(fields);
+        bytes_ += (fields.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8();
+        return true;
     }
 
     bool writeRows(const QVector<QVariantList> &rows) override
@@ -48,7 +42,7 @@ public:
             QStringList fields;
             for (const QVariant &value : cells)
                 fields << csvField(csvCellText(fieldText(value)));
-            addLine(fields);
+            bytes_ += (fields.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8();
         }
         return true;
     }
@@ -60,12 +54,6 @@ public:
     }
 
 private:
-    bool addLine(const QStringList &fields)
-    {
-        bytes_ += (fields.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8();
-        return true;
-    }
-
     QByteArray bytes_ { "\xEF\xBB\xBF" };
 };
 

@@ -1,7 +1,5 @@
 #include "tableexport.h"
 
-#include "celltext.h"
-
 #include <QAbstractItemModel>
 
 #include <utility>
@@ -52,7 +50,7 @@ struct Fill
                 return false;
             // The progress dialog lets events through: rows may arrive here.
             if (progress && ++written % kBlockRows == 0)
-                progress(ExportStage::Collecting, written, rows);
+                progress(ExportStage::Writing, written, rows);
         }
         return block.isEmpty() || writer.writeRows(block);
     }
@@ -60,21 +58,14 @@ struct Fill
 
 } // namespace
 
-QString TableWriter::cellText(const QString &text, int *change) const
+QStringList voltageExportHeaders()
 {
-    *change = CellTextUnchanged;
-    return text;
+    return { QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"), QStringLiteral("Unit") };
 }
 
 QStringList resistanceExportHeaders()
 {
-    return { QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
-             QStringLiteral("Unit"), QStringLiteral("Voltage"), QStringLiteral("Type") };
-}
-
-QStringList voltageExportHeaders()
-{
-    return { QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"), QStringLiteral("Unit") };
+    return voltageExportHeaders() << QStringLiteral("Voltage") << QStringLiteral("Type");
 }
 
 ExportResult exportTable(TableWriter *writer, const QAbstractItemModel &model, const QStringList &headers,

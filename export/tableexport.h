@@ -1,6 +1,8 @@
 #ifndef K5206_TABLEEXPORT_H
 #define K5206_TABLEEXPORT_H
 
+#include "celltext.h"
+
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
@@ -35,7 +37,11 @@ public:
     virtual bool save(const QString &fileName) = 0;
     // `text` as a cell of the file holds it, `change` the CellTextChange
     // flags; unchanged unless the file sets limits.
-    virtual QString cellText(const QString &text, int *change) const;
+    virtual QString cellText(const QString &text, int *change) const
+    {
+        *change = CellTextUnchanged;
+        return text;
+    }
 };
 
 // The .xlsx workbook through libxlsxwriter (not on Windows).
@@ -52,7 +58,7 @@ std::unique_ptr<TableWriter> makeAutomationWriter();
 QStringList resistanceExportHeaders();
 QStringList voltageExportHeaders();
 
-enum class ExportStage { Collecting, Saving };
+enum class ExportStage { Writing, Saving };
 // How far an export has come: `done` of `total` rows written, then the save.
 using ExportProgress = std::function<void(ExportStage stage, int done, int total)>;
 

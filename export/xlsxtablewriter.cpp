@@ -1,7 +1,5 @@
 #include "tableexport.h"
 
-#include "celltext.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -48,16 +46,11 @@ bool parseDateTimeText(const QString &text, lxw_datetime *out)
 
 bool toDateTime(const QVariant &value, lxw_datetime *out)
 {
-    QDate d;
-    QTime t(0, 0);
     if (value.userType() == QMetaType::QString)
         return parseDateTimeText(value.toString(), out);
-    if (value.userType() == QMetaType::QDate) {
-        d = value.toDate();
-    } else if (value.userType() == QMetaType::QDateTime && value.toDateTime().isValid()) {
-        d = value.toDateTime().date();
-        t = value.toDateTime().time();
-    }
+    const QDateTime dt = value.userType() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+    const QDate d = value.userType() == QMetaType::QDate ? value.toDate() : (dt.isValid() ? dt.date() : QDate());
+    const QTime t = dt.isValid() ? dt.time() : QTime(0, 0);
     if (!d.isValid() || d.year() < 1900 || d.year() > 9999)
         return false;
     *out = lxw_datetime { d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0 };
@@ -97,7 +90,7 @@ public:
 
     bool startFile(int) override
     {
-        if (workbook_ || !assembled_.open())
+        if (!assembled_.open())
             return false;
         assembled_.close();
         workbook_ = workbook_new(QFile::encodeName(assembled_.fileName()).constData());
@@ -109,17 +102,14 @@ public:
         const QByteArray name = QStringLiteral("Sheet%1").arg(++sheets_).toUtf8();
         sheet_ = workbook_add_worksheet(workbook_, name.constData());
         columns_.clear();
-        row_ = 1;
+        row_ = 0;
         return sheet_;
     }
 
+    // Before the columns have their formats: texts of the general format.
     bool writeHeader(const QStringList &texts) override
     {
-        for (int c = 0; c < texts.size(); ++c) {
-            if (writeText(0, c, texts.at(c), nullptr) != LXW_NO_ERROR)
-                return false;
-        }
-        return true;
+        return writeRows({ QVariantList(texts.begin(), texts.end()) });
     }
 
     bool setColumnFormat(int column, ColumnFormat format) override
@@ -147,14 +137,10 @@ public:
         const lxw_error closed = workbook_close(std::exchange(workbook_, nullptr));
         QFile source(assembled_.fileName());
         QSaveFile target(fileName);
-        if (closed != LXW_NO_ERROR || fileName.isEmpty() || !source.open(QIODevice::ReadOnly)
-            || !target.open(QIODevice::WriteOnly))
+        if (closed != LXW_NO_ERROR || !source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
             return false;
-        for (QByteArray chunk; !(chunk = source.read(1 << 20)).isEmpty();) {
-            if (target.write(chunk) != chunk.size())
-                return false;
-        }
-        return source.error() == QFileDevice::NoError && target.commit();
+        const QByteArray bytes = source.readAll();
+        return source.error() == QFileDevice::NoError && target.write(bytes) == bytes.size() && target.commit();
     }
 
     QString cellText(const QString &text, int *change) const override { return workbookCellText(text, change); }
@@ -170,9 +156,10 @@ private:
         return format;
     }
 
-    lxw_error writeText(int r, int c, const QString &text, lxw_format *f)
+    lxw_error writeText(int c, const QString &text, lxw_format *f)
     {
-        return worksheet_write_string(sheet_, lxw_row_t(r), lxw_col_t(c), workbookCellText(text).toUtf8().constData(), f);
+        const QByteArray utf8 = workbookCellText(text).toUtf8();
+        return worksheet_write_string(sheet_, lxw_row_t(row_), lxw_col_t(c), utf8.constData(), f);
     }
 
     lxw_error writeCell(int c, const QVariant &value)
@@ -191,14 +178,14 @@ private:
             return worksheet_write_boolean(sheet_, lxw_row_t(row_), lxw_col_t(c), value.toBool() ? 1 : 0, f);
         if (isNumber(type) && std::isfinite(value.toDouble()))
             return worksheet_write_number(sheet_, lxw_row_t(row_), lxw_col_t(c), value.toDouble(), f);
-        return value.canConvert<QString>() ? writeText(row_, c, value.toString(), f) : LXW_NO_ERROR;
+        return value.canConvert<QString>() ? writeText(c, value.toString(), f) : LXW_NO_ERROR;
     }
 
     QTemporaryFile assembled_ { QDir::tempPath() + QStringLiteral("/k5206-export-XXXXXX.xlsx") };
     lxw_workbook *workbook_ = nullptr;
     lxw_worksheet *sheet_ = nullptr;
     int sheets_ = 0;
-    int row_ = 1;
+    int row_ = 0;
     std::vector<lxw_format *> columns_; // the formats of the sheet's columns; null: general
     QHash<QByteArray, lxw_format *> formats_;
     lxw_format *dateTime_ = nullptr;

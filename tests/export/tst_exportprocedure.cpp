@@ -239,7 +239,7 @@ private slots:
         QStringList seen;
         const ExportProgress progress = [&](ExportStage stage, int done, int total) {
             seen << QStringLiteral("%1 %2/%3 after %4 calls")
-                        .arg(stage == ExportStage::Saving ? "saving" : "collecting")
+                        .arg(stage == ExportStage::Saving ? "saving" : "writing")
                         .arg(done)
                         .arg(total)
                         .arg(writer.calls.size());
@@ -247,8 +247,8 @@ private slots:
         exportTable(&writer, *model, resistanceExportHeaders(), "/nowhere/x.xlsx", progress, nullptr, perSheet);
         QCOMPARE(blockSizes(writer.calls), blocks);
         QCOMPARE(seen.size(), 3);
-        QVERIFY(seen.at(0).startsWith("collecting 1024/2500"));
-        QVERIFY(seen.at(1).startsWith("collecting 2048/2500"));
+        QVERIFY(seen.at(0).startsWith("writing 1024/2500"));
+        QVERIFY(seen.at(1).startsWith("writing 2048/2500"));
         QCOMPARE(seen.at(2), QStringLiteral("saving 2500/2500 after %1 calls").arg(writer.calls.size() - 1));
     }
 
