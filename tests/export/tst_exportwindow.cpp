@@ -1,10 +1,9 @@
-#include "automation.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
 #include "exportfixtures.h"
+#include "exportflow.h"
 #include "modalwatcher.h"
 #include "readings.h"
-#include "recordingautomation.h"
 #include "testdriver.h"
 #include "widget.h"
 
@@ -116,7 +115,7 @@ private slots:
 
     void cleanup()
     {
-        setAutomationFactory(AutomationFactory());
+        setTableWriterFactory(nullptr);
         w.reset();
         dir.reset();
     }
@@ -299,15 +298,18 @@ private slots:
     void applicationMissing()
     {
         fillResistance();
-        auto log = std::make_shared<RecordingLog>();
-        log->bindResult = false;
-        setAutomationFactory(recordingFactory(log));
+        // The spreadsheet application that writes the workbook on Windows is not there.
+        QList<ExportFileKind> asked;
+        setTableWriterFactory([&asked](ExportFileKind kind) {
+            asked << kind;
+            return std::unique_ptr<TableWriter>();
+        });
         ModalWatcher watcher;
         watcher.setFileAnswer(dir->filePath("records"), "Excel File(*.xlsx)");
         exportNow();
         checkOneMessage(watcher, w.get(),
                         QStringLiteral("The datas is exported failed, your computer may not have installed excel."));
-        QCOMPARE(log->calls, QStringList { R"(app.setControl("Excel.Application"))" });
+        QCOMPARE(asked, QList<ExportFileKind> { ExportFileKind::Workbook });
         QVERIFY(entries().isEmpty());
     }
 
