@@ -1,6 +1,7 @@
 #include "csvfile.h"
 
 #include "celltext.h"
+#include "datetimetext.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -17,9 +18,9 @@ QString fieldText(const QVariant &value)
     case QMetaType::UnknownType:
         return QString();
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return DateTimeText::dateTime(value.toDateTime());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return DateTimeText::date(value.toDate());
     default:
         return value.toString();
     }

@@ -2,6 +2,7 @@
 
 #include "cellrange.h"
 #include "celltext.h"
+#include "datetimetext.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -66,7 +67,7 @@ bool fillSheet(AutomationObject *sheet, const QStringList &headers, int first, i
 
     AutomationObject *timeRange = sub(sheet, "Range(const QString&)",
                                       { QStringLiteral("B2:%1%2").arg(QLatin1Char('B')).arg(lastRow) });
-    call(timeRange, "SetNumberFormat(const QString&)", { QStringLiteral("yyyy-MM-dd hh:mm:ss") });
+    call(timeRange, "SetNumberFormat(const QString&)", { DateTimeText::dateTimePattern() });
     AutomationObject *textRange = sub(sheet, "Range(const QString&)",
                                       { QStringLiteral("C2:%1%2").arg(lastColumn, lastRow) });
     call(textRange, "SetNumberFormat(const QString&)", { QStringLiteral("@") });
