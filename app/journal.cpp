@@ -4,6 +4,7 @@
 #include "asyncjournalreader.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
+#include "datetimetext.h"
 #include "dmmchart.h"
 #include "dmmdata.h"
 #include "journallocation.h"
@@ -85,7 +86,7 @@ void Widget::offerCrashedSession()
         const SessionSummary &s = crashed.summary;
         const QString question =
             tr("The last recording (started %1, %2 readings) was not closed properly. Restore it?")
-                .arg(s.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                .arg(DateTimeText::dateTime(s.start))
                 .arg(s.keptRows());
         trace(QStringLiteral("restore asked"));
         const QMessageBox::StandardButton answer = QMessageBox::question(

@@ -1,3 +1,4 @@
+#include "datetimetext.h"
 #include "tableexport.h"
 
 #include <QAxObject>
@@ -71,7 +72,7 @@ public:
 
     bool setColumnFormat(int column, ColumnFormat format) override
     {
-        const QString code = QLatin1String(format == ColumnFormat::DateTime ? "yyyy-MM-dd hh:mm:ss" : "@");
+        const QString code = format == ColumnFormat::DateTime ? DateTimeText::dateTimePattern() : QStringLiteral("@");
         std::unique_ptr<QAxObject> range(rangeObject(2, column, rows_ + 1, column));
         if (range)
             range->dynamicCall("SetNumberFormat(const QString&)", code);

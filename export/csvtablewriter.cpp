@@ -1,3 +1,4 @@
+#include "datetimetext.h"
 #include "tableexport.h"
 
 #include <QDateTime>
@@ -10,9 +11,9 @@ namespace {
 QString fieldText(const QVariant &value)
 {
     if (value.userType() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return DateTimeText::dateTime(value.toDateTime());
     if (value.userType() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return DateTimeText::date(value.toDate());
     return value.toString();
 }
 

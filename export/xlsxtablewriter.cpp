@@ -1,3 +1,4 @@
+#include "datetimetext.h"
 #include "tableexport.h"
 
 #include <QDate>
@@ -65,7 +66,8 @@ bool isNumber(int type)
     return std::find(std::begin(numbers), std::end(numbers), type) != std::end(numbers);
 }
 
-const char kDateTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+// The time column's number format.
+const QByteArray kDateTimeFormat = DateTimeText::dateTimePattern().toLatin1();
 
 // Stores each cell the way the spreadsheet application does once a value is
 // assigned to it: in a date-time column a text of the form
@@ -115,7 +117,7 @@ public:
     bool setColumnFormat(int column, ColumnFormat format) override
     {
         columns_.resize(qMax(columns_.size(), size_t(column) + 1), nullptr);
-        columns_[size_t(column)] = numberFormat(format == ColumnFormat::DateTime ? kDateTimeFormat : "@");
+        columns_[size_t(column)] = numberFormat(format == ColumnFormat::DateTime ? kDateTimeFormat.constData() : "@");
         dateTime_ = formats_.value(kDateTimeFormat);
         return true;
     }

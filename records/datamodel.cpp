@@ -1,5 +1,6 @@
 #include "datamodel.h"
 
+#include "datetimetext.h"
 #include "dmmdata.h"
 #include "readingtext.h"
 
@@ -28,9 +29,9 @@ QVariant DataModel::cellText(const DmmData &record, int row, int column) const
         return row + 1;
     case Time:
         if (record.origin() == Live)
-            return ReadingText::tableTime(record.timeStamp());
+            return DateTimeText::dateTime(record.timeStamp());
         if (record.origin() == Stored)
-            return ReadingText::tableTime(record.meterTime());
+            return DateTimeText::dateTime(record.meterTime());
         return QVariant();
     case Value:
         return record.valueText();

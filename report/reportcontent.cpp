@@ -1,8 +1,8 @@
 #include "reportcontent.h"
 
+#include "datetimetext.h"
 #include "insulationgrade.h"
 #include "pageflow.h"
-#include "readingtext.h"
 #include "reportformat.h"
 #include "reportstyle.h"
 #include "testfigures.h"
@@ -149,12 +149,12 @@ void header(PageFlow &flow, const Context &c)
 
     const TestSelection &s = c.selection;
     if (!s.test.isEmpty()) {
-        line(flow, c, tr("First reading"), orDash(ReadingText::tableTime(testRow(c, 0).timeStamp)));
-        line(flow, c, tr("Last reading"), orDash(ReadingText::tableTime(testRow(c, s.test.size() - 1).timeStamp)));
+        line(flow, c, tr("First reading"), orDash(DateTimeText::dateTime(testRow(c, 0).timeStamp)));
+        line(flow, c, tr("Last reading"), orDash(DateTimeText::dateTime(testRow(c, s.test.size() - 1).timeStamp)));
     }
     line(flow, c, tr("Time zero"),
          s.meterTimer ? tr("the meter's timer")
-                      : tr("the first reading's time stamp, %1").arg(orDash(ReadingText::tableTime(s.zeroStamp))));
+                      : tr("the first reading's time stamp, %1").arg(orDash(DateTimeText::dateTime(s.zeroStamp))));
 }
 
 void test(PageFlow &flow, const Context &c)

@@ -1,5 +1,6 @@
 #include "datamodel.h"
 #include "datamodelvolt.h"
+#include "datetimetext.h"
 #include "exportfixtures.h"
 #include "journalfixtures.h"
 #include "journallocation.h"
@@ -7,7 +8,6 @@
 #include "journalwriter.h"
 #include "modalwatcher.h"
 #include "readings.h"
-#include "readingtext.h"
 #include "recordinglistmodel.h"
 #include "recordingsdialog.h"
 #include "tableexport.h"
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(watcher.messages.size(), 2);
         QCOMPARE(watcher.messages.at(0).text,
                  QStringLiteral("The recording started %1 is being made now and cannot be removed.")
-                     .arg(ReadingText::tableTime(JournalReader(path).summary(session).start)));
+                     .arg(DateTimeText::dateTime(JournalReader(path).summary(session).start)));
         QVERIFY(watcher.messages.at(1).text.endsWith(" is being made now and cannot be opened."));
         QCOMPARE(opened.count(), 0);
         QCOMPARE(JournalReader(path).readings(session, true).size(), 1);

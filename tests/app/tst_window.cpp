@@ -102,7 +102,7 @@ private slots:
     void form()
     {
         auto w = makeWindow();
-        QCOMPARE(w->windowTitle(), QStringLiteral("K5206 v1.01 "));
+        QCOMPARE(w->windowTitle(), QStringLiteral("K5206 v" K5206_PROJECT_VERSION " "));
         QCOMPARE(w->size(), QSize(1000, 600));
         QVERIFY(!w->centralWidget());
         QVERIFY(w->isDockNestingEnabled());
