@@ -53,7 +53,7 @@ void Recorder::takeLiveReading(DmmData *reading)
         return;
     }
 
-    const int table = reading->readingKind() == 1 ? Voltage : Resistance;
+    const int table = reading->readingKind() == DmmData::Voltage ? Voltage : Resistance;
     int limit = 0;
     const Decision decision = decideLiveReading(m_options, rows(table), reading->valueText(), m_lastText, &limit);
     const bool full = decision == Decision::TableFull;
@@ -79,18 +79,18 @@ void Recorder::restore(DmmData *reading)
 {
     // What takeLiveReading() would have been given: every voltage reading
     // and the live resistance ones.
-    if (reading->readingKind() == 1 || reading->origin() == 1)
+    if (reading->readingKind() == DmmData::Voltage || reading->origin() == DmmData::Live)
         m_lastText = reading->valueText();
     append(reading, false);
 }
 
 void Recorder::append(DmmData *reading, bool toJournal)
 {
-    const bool live = reading->origin() == 1;
+    const bool live = reading->origin() == DmmData::Live;
     if (toJournal)
         emit journal(*reading);
 
-    if (reading->readingKind() == 1) {
+    if (reading->readingKind() == DmmData::Voltage) {
         const double value = reading->numericValue();
         const QDateTime time = reading->timeStamp();
         const QString label = ReadingText::voltageLabel(*reading);
