@@ -161,7 +161,8 @@ QString RecordingListModel::valueText(const ReadingRow &row)
 {
     DmmData reading;
     row.applyTo(reading);
-    const QString unit = row.readingKind == DmmData::Voltage ? ReadingText::voltageUnit(reading) : ReadingText::resistanceUnit(reading);
+    const QString unit = row.readingKind == DmmData::Voltage ? ReadingText::voltageUnit(reading)
+                                                             : ReadingText::resistanceUnit(reading);
     return row.valueText + QLatin1Char(' ') + unit;
 }
 

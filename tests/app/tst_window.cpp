@@ -100,7 +100,8 @@ private slots:
                      + names({Action::Manual, Action::Close}));
         QCOMPARE(p.bar(Bar::Main)->windowTitle(), QStringLiteral("Toolbar"));
         QCOMPARE(p.barContents(Bar::Chart), names({Action::SaveImage, Action::Delete}));
-        QCOMPARE(p.barContents(Bar::Record), names({Action::Delete, Action::Export, Action::Recordings, Action::Report}));
+        QCOMPARE(p.barContents(Bar::Record),
+                 names({Action::Delete, Action::Export, Action::Recordings, Action::Report}));
 
         QDockWidget *lcd = p.dock(Dock::Display);
         QCOMPARE(lcd->minimumSize(), QSize(430, 320));
@@ -117,7 +118,8 @@ private slots:
             QVERIFY(p.text(empty).isEmpty());
         for (QLabel *blank : p.blankLabels())
             QVERIFY2(blank->text().isEmpty(), qPrintable(blank->objectName()));
-        for (WindowProbe::Stack stack : {WindowProbe::Stack::Display, WindowProbe::Stack::Table, WindowProbe::Stack::Chart})
+        using Stack = WindowProbe::Stack;
+        for (Stack stack : {Stack::Display, Stack::Table, Stack::Chart})
             QCOMPARE(p.page(stack), 0);
 
         QCOMPARE(action(Action::Disconnect)->text(), QStringLiteral("&Disconnect"));
