@@ -162,7 +162,8 @@ QString RecordingListModel::valueText(const ReadingRow &row)
 {
     DmmData reading;
     row.applyTo(reading);
-    const QString unit = row.readingKind == 1 ? ReadingText::voltageUnit(reading) : ReadingText::resistanceUnit(reading);
+    const QString unit = row.readingKind == DmmData::Voltage ? ReadingText::voltageUnit(reading)
+                                                             : ReadingText::resistanceUnit(reading);
     return row.valueText + QLatin1Char(' ') + unit;
 }
 

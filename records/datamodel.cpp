@@ -8,8 +8,6 @@ namespace {
 
 enum Column { Number, Time, Value, Unit, Voltage, Type, ColumnCount };
 
-enum Origin { Stored = 0, Live = 1 };
-
 } // namespace
 
 DataModel::DataModel(QObject *parent)
@@ -28,9 +26,9 @@ QVariant DataModel::cellText(const DmmData &record, int row, int column) const
     case Number:
         return row + 1;
     case Time:
-        if (record.origin() == Live)
+        if (record.origin() == DmmData::Live)
             return DateTimeText::dateTime(record.timeStamp());
-        if (record.origin() == Stored)
+        if (record.origin() == DmmData::Stored)
             return DateTimeText::dateTime(record.meterTime());
         return QVariant();
     case Value:
@@ -40,9 +38,9 @@ QVariant DataModel::cellText(const DmmData &record, int row, int column) const
     case Voltage:
         return ReadingText::voltsColumn(record.outputVoltage());
     case Type:
-        if (record.origin() == Live)
+        if (record.origin() == DmmData::Live)
             return QStringLiteral("Live");
-        if (record.origin() == Stored)
+        if (record.origin() == DmmData::Stored)
             return QStringLiteral("Store");
         return QVariant();
     default:

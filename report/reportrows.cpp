@@ -51,7 +51,7 @@ void chart(PageFlow &flow, const Context &c)
     auto data = std::make_shared<ReportChart>();
     data->elapsed = c.selection.elapsed;
     data->values = f.values;
-    data->resistance = c.input.readingKind != 1;
+    data->resistance = c.input.readingKind != DmmData::Voltage;
     Slice s;
     s.height = c.style.mm(88);
     const ReportStyle &style = c.style;
@@ -72,7 +72,7 @@ void chart(PageFlow &flow, const Context &c)
 
 void rows(PageFlow &flow, const Context &c)
 {
-    const bool resistance = c.input.readingKind != 1;
+    const bool resistance = c.input.readingKind != DmmData::Voltage;
     const QVector<ReadingRow> &all = c.input.rows;
 
     if (!c.selection.stored.isEmpty()) {

@@ -37,8 +37,8 @@ const char *const kPrefixes[] = { "k", "M", "G", "T" };
 DmmData *reading(int i, const QDateTime &start)
 {
     auto *d = new DmmData;
-    d->setReadingKind(0);
-    d->setOrigin(i % 50 == 0 ? 0 : 1);
+    d->setReadingKind(DmmData::Resistance);
+    d->setOrigin(i % 50 == 0 ? DmmData::Stored : DmmData::Live);
     d->setValueText(QString::number(1.0 + (i % 9973) / 100.0, 'f', 2));
     d->setUnitPrefix(QLatin1String(kPrefixes[(i / 7) % 4]));
     d->setUnitExponent(1 + (i / 7) % 4);

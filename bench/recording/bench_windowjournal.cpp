@@ -23,13 +23,13 @@
 #include "recorder.h"
 #include "testdriver.h"
 #include "widget.h"
+#include "windowprobe.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
 
     // The recording was ended in order with its window; open it again.
     auto window = makeWindow(driver);
-    QAbstractItemModel *table = window->findChild<QTableView *>(QStringLiteral("tv"))->model();
+    QAbstractItemModel *table = WindowProbe(window.get()).table(0);
     QElapsedTimer clock;
     clock.start();
     const qint64 guiStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
