@@ -41,10 +41,10 @@ ExportFileChoice chooseExportFile(QWidget *parent)
     return choice;
 }
 
-// What the workbook holds otherwise than the table shows it, for the message
-// after a save; empty when nothing.
 namespace {
 
+// What the workbook holds otherwise than the table shows it, for the message
+// after a save; empty when nothing.
 QString summaryText(const ExportSummary &summary)
 {
     QStringList lines;
