@@ -14,8 +14,6 @@
 
 namespace {
 
-enum ReadingKind { Resistance = 0, Voltage = 1 };
-enum Origin { Stored = 0, Live = 1 };
 enum ParamRow { TimingRow, CompareRow, AbsorptionRow, PolarizationRow, ParamRowCount };
 enum ParamColumn { CaptionColumn, ValueColumn, ResultColumn, ParamColumnCount };
 
@@ -63,18 +61,18 @@ void Widget::slotDmmDisplay(DmmData *data)
     if (!data)
         return;
 
-    const int page = data->readingKind() == Voltage ? 1 : 0;
+    const int page = data->readingKind() == DmmData::Voltage ? 1 : 0;
     ui->stackedWgtDisplay->setCurrentIndex(page);
     ui->stackedWgtTable->setCurrentIndex(page);
     ui->stackedWgtChart->setCurrentIndex(page);
 
-    if (data->readingKind() == Resistance && data->origin() == Live) {
+    if (data->readingKind() == DmmData::Resistance && data->origin() == DmmData::Live) {
         updateDisplay(data);
         linkWatch->reading();
         recordLiveReading(data);
-    } else if (data->readingKind() == Resistance && data->origin() == Stored) {
+    } else if (data->readingKind() == DmmData::Resistance && data->origin() == DmmData::Stored) {
         recordStoredReading(data);
-    } else if (data->readingKind() == Voltage) {
+    } else if (data->readingKind() == DmmData::Voltage) {
         updateDisplay(data);
         linkWatch->reading();
         recordLiveReading(data);
@@ -85,12 +83,12 @@ void Widget::slotDmmDisplay(DmmData *data)
 
 void Widget::updateDisplay(DmmData *data)
 {
-    if (data->readingKind() == Voltage) {
+    if (data->readingKind() == DmmData::Voltage) {
         ui->edtLCDVolt->setText(data->valueText());
         ui->lblVoltUnit->setText(ReadingText::voltageUnit(*data));
         return;
     }
-    if (data->readingKind() != Resistance)
+    if (data->readingKind() != DmmData::Resistance)
         return;
 
     ui->lblH3->setText(ReadingText::nominalVoltage(data->nominalVoltage()));
@@ -120,13 +118,13 @@ void Widget::updateDisplay(DmmData *data)
     table->item(CompareRow, ValueColumn)->setText(ReadingText::compareLimit(compare));
     QString result;
     switch (ReadingText::compareResult(compare)) {
-    case 0:
+    case DmmData::CompareInvalid:
         result = tr("Invalid");
         break;
-    case 1:
+    case DmmData::ComparePass:
         result = tr("Pass");
         break;
-    case 2:
+    case DmmData::CompareFail:
         result = tr("Fail");
         break;
     default:

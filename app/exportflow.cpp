@@ -1,8 +1,6 @@
 #include "exportflow.h"
 
-#include "automation.h"
 #include "celltext.h"
-#include "csvfile.h"
 #include "savefiledialog.h"
 #include "tableexport.h"
 #include "widget.h"
@@ -12,17 +10,26 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
-#include <memory>
-
 namespace {
+
+using WriterFactory = std::function<std::unique_ptr<TableWriter>(ExportFileKind)>;
+
+WriterFactory &installedFactory()
+{
+    static WriterFactory factory;
+    return factory;
+}
 
 // Tables from this size on may take long enough to show their progress.
 constexpr int kProgressRows = 2000;
 constexpr int kProgressDelayMs = 500;
-// Writing a workbook takes about five times as long as reading its rows.
-constexpr int kSaveToCollectRatio = 5;
+// Saving a workbook takes about twice as long as writing its rows; a CSV file
+// is saved in a moment.
+constexpr int kWorkbookSaveToWriteRatio = 2;
 
-ExportFileChoice chooseTarget(QWidget *parent)
+} // namespace
+
+ExportFileChoice chooseExportFile(QWidget *parent)
 {
     const SaveFileAnswer answer = askSaveFileName(parent, Widget::tr("Export the datas to a excel file."),
                                                   exportNameFilters(), &withExportSuffix);
@@ -34,9 +41,11 @@ ExportFileChoice chooseTarget(QWidget *parent)
     return choice;
 }
 
+namespace {
+
 // What the workbook holds otherwise than the table shows it, for the message
 // after a save; empty when nothing.
-QString summaryText(const WorkbookExportSummary &summary)
+QString summaryText(const ExportSummary &summary)
 {
     QStringList lines;
     if (summary.sheets > 1) {
@@ -62,9 +71,10 @@ QString summaryText(const WorkbookExportSummary &summary)
 class ExportProgressView
 {
 public:
-    ExportProgressView(QWidget *parent, int rows)
+    ExportProgressView(QWidget *parent, int rows, int saveToWriteRatio)
         : parent_(parent)
         , rows_(rows)
+        , saveToWriteRatio_(saveToWriteRatio)
     {
         clock_.start();
     }
@@ -91,7 +101,7 @@ private:
             dialog_->setLabelText(Widget::tr("Saving the file..."));
             // Nothing reports progress while the file is written: show the
             // dialog now if the whole export will outlast the delay.
-            if (!dialog_->isVisible() && clock_.elapsed() * (1 + kSaveToCollectRatio) >= kProgressDelayMs)
+            if (!dialog_->isVisible() && clock_.elapsed() * (1 + saveToWriteRatio_) >= kProgressDelayMs)
                 dialog_->show();
         }
         dialog_->setValue(done);
@@ -99,31 +109,42 @@ private:
 
     QWidget *parent_;
     int rows_;
+    int saveToWriteRatio_;
     QElapsedTimer clock_;
     std::unique_ptr<QProgressDialog> dialog_;
 };
 
 } // namespace
 
-ExportFileChoice chooseExportFile(QWidget *parent)
+std::unique_ptr<TableWriter> makeTableWriter(ExportFileKind kind)
 {
-    return chooseTarget(parent);
+    if (const WriterFactory &factory = installedFactory())
+        return factory(kind);
+    if (kind == ExportFileKind::Csv)
+        return makeCsvWriter();
+#ifdef Q_OS_WIN
+    return makeAutomationWriter();
+#else
+    return makeXlsxWriter();
+#endif
+}
+
+void setTableWriterFactory(WriterFactory factory)
+{
+    installedFactory() = std::move(factory);
 }
 
 void exportModel(QWidget *window, const QAbstractItemModel &model, const QStringList &headers,
                  const ExportFileChoice &target)
 {
     ExportResult result;
-    WorkbookExportSummary summary;
+    ExportSummary summary;
     {
-        ExportProgressView progress(window, model.rowCount());
-        if (target.kind == ExportFileKind::Csv) {
-            result = writeCsvFile(model, headers, target.fileName, progress.callback()) ? ExportResult::Saved
-                                                                                         : ExportResult::SaveFailed;
-        } else {
-            result = exportTableToWorkbook(model, headers, target.fileName, &createAutomationObject,
-                                           progress.callback(), kWorkbookRowsPerSheet, &summary);
-        }
+        // The writer (on Windows the spreadsheet application) is gone before the message shows.
+        ExportProgressView progress(window, model.rowCount(),
+                                    target.kind == ExportFileKind::Csv ? 0 : kWorkbookSaveToWriteRatio);
+        const std::unique_ptr<TableWriter> writer = makeTableWriter(target.kind);
+        result = exportTable(writer.get(), model, headers, target.fileName, progress.callback(), &summary);
     }
 
     QString text;

@@ -2,8 +2,12 @@
 #define K5206_EXPORTFLOW_H
 
 #include "exportfilename.h"
+#include "tableexport.h"
 
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class QAbstractItemModel;
 class QWidget;
@@ -20,5 +24,12 @@ ExportFileChoice chooseExportFile(QWidget *parent);
 // export, and tells the user how it went in a message box.
 void exportModel(QWidget *parent, const QAbstractItemModel &model, const QStringList &headers,
                  const ExportFileChoice &target);
+
+// The writer for a file of `kind`: the CSV writer, or the workbook's (on
+// Windows the spreadsheet application, null when it cannot be reached).
+std::unique_ptr<TableWriter> makeTableWriter(ExportFileKind kind);
+// Makes the writers that makeTableWriter() hands out instead; an empty
+// function restores the platform's.
+void setTableWriterFactory(std::function<std::unique_ptr<TableWriter>(ExportFileKind kind)> factory);
 
 #endif

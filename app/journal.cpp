@@ -4,6 +4,7 @@
 #include "asyncjournalreader.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
+#include "datetimetext.h"
 #include "dmmchart.h"
 #include "dmmdata.h"
 #include "journallocation.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -86,7 +86,7 @@ void Widget::offerCrashedSession()
         const SessionSummary &s = crashed.summary;
         const QString question =
             tr("The last recording (started %1, %2 readings) was not closed properly. Restore it?")
-                .arg(QLocale::c().toString(s.start, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                .arg(DateTimeText::dateTime(s.start))
                 .arg(s.keptRows());
         trace(QStringLiteral("restore asked"));
         const QMessageBox::StandardButton answer = QMessageBox::question(

@@ -1,5 +1,6 @@
 #include "recordinglistmodel.h"
 
+#include "datetimetext.h"
 #include "readingtext.h"
 
 #include <QCoreApplication>
@@ -138,7 +139,7 @@ QString RecordingListModel::title(const SessionSummary &summary)
 {
     if (!summary.name.isEmpty())
         return QStringLiteral("\"%1\"").arg(summary.name);
-    return tr("started %1").arg(ReadingText::tableTime(summary.start));
+    return tr("started %1").arg(DateTimeText::dateTime(summary.start));
 }
 
 QString RecordingListModel::duration(const QDateTime &start, const QDateTime &end)
@@ -161,7 +162,8 @@ QString RecordingListModel::valueText(const ReadingRow &row)
 {
     DmmData reading;
     row.applyTo(reading);
-    const QString unit = row.readingKind == 1 ? ReadingText::voltageUnit(reading) : ReadingText::resistanceUnit(reading);
+    const QString unit = row.readingKind == DmmData::Voltage ? ReadingText::voltageUnit(reading)
+                                                             : ReadingText::resistanceUnit(reading);
     return row.valueText + QLatin1Char(' ') + unit;
 }
 
@@ -170,8 +172,8 @@ RecordingListModel::Row RecordingListModel::makeRow(const SessionSummary &s)
     Row row;
     row.summary = s;
     row.texts[NameColumn] = s.name;
-    row.texts[StartColumn] = ReadingText::tableTime(s.start);
-    row.texts[EndColumn] = ReadingText::tableTime(s.end);
+    row.texts[StartColumn] = DateTimeText::dateTime(s.start);
+    row.texts[EndColumn] = DateTimeText::dateTime(s.end);
     row.texts[DurationColumn] = duration(s.start, s.end);
     row.texts[ResistanceColumn] = count(s.resistanceRows);
     row.texts[StoredColumn] = count(s.storedRows);

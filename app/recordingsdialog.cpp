@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kResistance = 0;
-constexpr int kVoltage = 1;
 
 // The journal's reason as a sentence of its own.
 QString reason(JournalProblem problem)
@@ -37,7 +35,7 @@ QString reason(JournalProblem problem)
 
 bool ofKind(const ReadingRow &row, int kind)
 {
-    return (row.readingKind == 1) == (kind == kVoltage);
+    return (row.readingKind == DmmData::Voltage) == (kind == DmmData::Voltage);
 }
 
 } // namespace
@@ -104,8 +102,8 @@ RecordingsDialog::RecordingsDialog(const QString &databasePath, std::function<bo
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_open, &QPushButton::clicked, this, &RecordingsDialog::openSelected);
     connect(m_remove, &QPushButton::clicked, this, &RecordingsDialog::removeSelected);
-    connect(m_exportResistance, &QAction::triggered, this, [this] { exportSelected(kResistance); });
-    connect(m_exportVoltage, &QAction::triggered, this, [this] { exportSelected(kVoltage); });
+    connect(m_exportResistance, &QAction::triggered, this, [this] { exportSelected(DmmData::Resistance); });
+    connect(m_exportVoltage, &QAction::triggered, this, [this] { exportSelected(DmmData::Voltage); });
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.column() != RecordingListModel::NameColumn)
             openSelected();
@@ -296,7 +294,7 @@ void RecordingsDialog::exportSelected(int kind)
 
 void RecordingsDialog::writeExport(const QVector<ReadingRow> &rows, int kind, const ExportFileChoice &target)
 {
-    if (kind == kVoltage) {
+    if (kind == DmmData::Voltage) {
         DataModelVolt model;
         for (const ReadingRow &row : rows)
             model.appendRecord(row.toReading());

@@ -84,8 +84,8 @@ void Widget::on_actionDelete_triggered()
     if (answer != QMessageBox::Yes)
         return;
 
-    const int table = ui->stackedWgtTable->currentIndex() == 0 ? 0 : 1;
-    if (table == 0) {
+    const int table = ui->stackedWgtTable->currentIndex() == 0 ? DmmData::Resistance : DmmData::Voltage;
+    if (table == DmmData::Resistance) {
         resModel->clearRecords();
         renewRowHeader(ui->tv);
         if (resChart)

@@ -93,7 +93,7 @@ void Widget::on_actionReport_triggered()
 
     // The rows as they are now, copied for the writer's thread: readings
     // that come in meanwhile are not part of this report.
-    const ReportInput input = makeReportInput(*table, voltage ? 1 : 0, details);
+    const ReportInput input = makeReportInput(*table, voltage ? DmmData::Voltage : DmmData::Resistance, details);
     auto *job = new ReportJob(
         [input, path](const TestReport::Progress &progress, QString *error) {
             return TestReport::write(input, path, error, progress);

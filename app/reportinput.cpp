@@ -6,7 +6,7 @@
 bool hasLiveRows(const RecordTableModel &table)
 {
     for (int row = 0; row < table.rowCount(); ++row) {
-        if (table.record(row).origin() == 1)
+        if (table.record(row).origin() == DmmData::Live)
             return true;
     }
     return false;

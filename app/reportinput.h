@@ -12,8 +12,8 @@ class RecordTableModel;
 bool hasLiveRows(const RecordTableModel &table);
 
 // The table's rows in table order with the details and the program's name
-// and version; readingKind 0 for the resistance table, 1 for the voltage
-// table.
+// and version; readingKind DmmData::Resistance for the resistance table,
+// DmmData::Voltage for the voltage table.
 ReportInput makeReportInput(const RecordTableModel &table, int readingKind, const ReportDetails &details);
 
 #endif

@@ -117,10 +117,6 @@ private:
     // Charts (charts.cpp)
     void setupCharts();
 
-    // Spreadsheet export (export.cpp)
-    void exportResistanceTable();
-    void exportVoltageTable();
-
     // Options dialog (options.cpp)
     void runOptionsDialog();
 

@@ -1,7 +1,7 @@
 #include "dmmchart.h"
 
+#include "datetimetext.h"
 #include "qtcompat.h"
-#include "timelabel.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -159,7 +159,8 @@ void DMMChart::drawCursor(QPainter &painter)
         if (index < 0 || index >= line->pointCount())
             continue;
         const ChartPoint *point = line->points().at(static_cast<int>(index));
-        const QString text = QStringLiteral("%1: %2\r\n").arg(TimeLabel::text(point->time()), point->label().toString());
+        const QString text =
+            QStringLiteral("%1: %2\r\n").arg(DateTimeText::time(point->time()), point->label().toString());
         readoutText_.append(text.trimmed());
         const int w = fm.horizontalAdvance(text);
         if (x + 2 + w >= R)

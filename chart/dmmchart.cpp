@@ -1,9 +1,9 @@
 #include "dmmchart.h"
 
 #include "curvepainter.h"
+#include "datetimetext.h"
 #include "gridstep.h"
 #include "imagefilename.h"
-#include "timelabel.h"
 #include "valuelabel.h"
 
 #include <QFileInfo>
@@ -426,7 +426,7 @@ void DMMChart::drawAxes(QPainter &painter)
         const long long index = static_cast<long long>(i) * xLabelStep_ + firstIndex_;
         if (index < 0 || index >= first->pointCount())
             break;
-        const QString text = TimeLabel::text(first->points().at(static_cast<int>(index))->time());
+        const QString text = DateTimeText::time(first->points().at(static_cast<int>(index))->time());
         xLabels_.append(text);
         labels_.drawCentred(painter, xs.at(i) - labels_.get(painter.font(), text).width / 2, B + 7, h, text);
     }

@@ -10,6 +10,12 @@ namespace ReadingFactory {
 
 using namespace k5206proto;
 
+// The comparator's result goes out as the meter sent it; the frame's values
+// are those of the plugin interface.
+static_assert(int(CompareResult::Invalid) == DmmData::CompareInvalid && int(CompareResult::Pass) == DmmData::ComparePass
+                  && int(CompareResult::Fail) == DmmData::CompareFail,
+              "comparator results differ between the frame and DmmData");
+
 namespace {
 
 // Readings mostly repeat the lists and prefixes of the one before. Handing
@@ -126,7 +132,7 @@ DmmData *fromInsulation(const InsulationReading &m, const QDateTime &received)
     d->setUnitPrefix(reuse(lastUnitPrefix, resistancePrefix(m.unitPrefix)));
     d->setNominalVoltage(m.setVoltage);
     d->setOutputVoltage(m.outputVoltage);
-    d->setOrigin(1);
+    d->setOrigin(DmmData::Live);
     d->setMeterTime(dateTimeOf(m.meterTime));
     d->setStoreInfo({ m.storing, digitsOf(lastStore, m.storeSlot) });
     d->setLoadInfo({ m.loading, digitsOf(lastLoad, m.loadSlot) });
@@ -139,7 +145,7 @@ DmmData *fromInsulation(const InsulationReading &m, const QDateTime &received)
     d->setCurrentPrefix(reuse(lastCurrentPrefix, currentPrefix(m.currentPrefix)));
     d->setTestCurrent(m.testCurrent / 1000.0);
     d->setDriverData(2, ampsOf(m.testCurrent, m.currentPrefix));
-    d->setReadingKind(0);
+    d->setReadingKind(DmmData::Resistance);
     return d;
 }
 
@@ -150,9 +156,9 @@ DmmData *fromVoltage(const VoltageReading &m, const QDateTime &received)
     d->setValueText(QString::fromLatin1(m.valueText.c_str()));
     d->setNumericValue(m.millivolts / 1000.0);
     d->setDriverData(0, isOverRange(m.valueText));
-    d->setOrigin(1);
+    d->setOrigin(DmmData::Live);
     d->setMeterTime(dateTimeOf(m.meterTime));
-    d->setReadingKind(1);
+    d->setReadingKind(DmmData::Voltage);
     d->setIsDc(m.dc);
     return d;
 }
@@ -168,13 +174,13 @@ DmmData *fromStored(const StoredRecord &m, const QDateTime &received)
     d->setUnitPrefix(reuse(lastUnitPrefix, resistancePrefix(m.unitPrefix)));
     d->setNominalVoltage(m.setVoltage);
     d->setOutputVoltage(m.outputVoltage);
-    d->setOrigin(0);
+    d->setOrigin(DmmData::Stored);
     d->setMeterTime(dateTimeOf(m.meterTime));
     d->setDriverData(1, int(m.slot));
     d->setLoadInfo({ false, listOf(lastLoad, { m.slot / 100, m.slot / 10 % 10, m.slot % 10 }) });
     d->setAbsorptionRatio(m.absorptionRatio);
     d->setPolarizationIndex(m.polarizationIndex);
-    d->setReadingKind(0);
+    d->setReadingKind(DmmData::Resistance);
     return d;
 }
 

@@ -1,52 +1,8 @@
 #include "celltext.h"
 
+#include <QRegularExpression>
+
 const QChar kCellTextCutMark(0x2026); // …
-
-namespace {
-
-bool isXmlCharacter(ushort u)
-{
-    return u >= 0x20 ? u < 0xFFFE : (u == 0x09 || u == 0x0A || u == 0x0D);
-}
-
-// A decimal number as spreadsheet programs read one: a sign, digits with a
-// point, an exponent ("-12.0", "+5", ".5", "1e-3").
-bool isNumberText(const QString &text)
-{
-    const int n = text.size();
-    int i = 0;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-            ++i;
-        int exponent = 0;
-        while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-            ++i;
-            ++exponent;
-        }
-        if (exponent == 0)
-            return false;
-    }
-    return i == n;
-}
-
-} // namespace
 
 QString workbookCellText(const QString &text, int *change)
 {
@@ -55,17 +11,13 @@ QString workbookCellText(const QString &text, int *change)
     const int n = text.size();
     for (int i = 0; i < n; ++i) {
         const ushort u = text.at(i).unicode();
-        bool valid;
-        if (QChar::isHighSurrogate(u)) {
-            valid = i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode());
-            if (valid) {
-                ++i;
-                continue;
-            }
-        } else {
-            valid = !QChar::isLowSurrogate(u) && isXmlCharacter(u);
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
         }
-        if (!valid) {
+        // What XML carries: tab, line feed, carriage return, U+0020 to U+FFFD
+        // but lone surrogates.
+        if (u >= 0x20 ? (u >= 0xFFFE || QChar::isSurrogate(u)) : (u != 0x09 && u != 0x0A && u != 0x0D)) {
             result[i] = QChar(QChar::ReplacementCharacter);
             changes |= CellTextReplaced;
         }
@@ -85,15 +37,22 @@ QString workbookCellText(const QString &text, int *change)
 
 QString csvCellText(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !QStringLiteral("=+-@\t\r").contains(text.front()))
         return text;
-    switch (text.front().unicode()) {
-    case '=': case '+': case '-': case '@': case '\t': case '\r':
-        break;
-    default:
+    // A decimal number as spreadsheet programs read one ("-12.0", "+5", ".5",
+    // "1e-3") stays as it is.
+    static const QRegularExpression number(
+        QStringLiteral("\\A[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
+    return number.match(text).hasMatch() ? text : QLatin1Char('\'') + text;
+}
+
+QString csvField(const QString &text)
+{
+    bool quote = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    for (const QChar c : text)
+        quote = quote || c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n')
+            || c == QLatin1Char('\r');
+    if (!quote)
         return text;
-    }
-    if (isNumberText(text))
-        return text;
-    return QLatin1Char('\'') + text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }

@@ -3,10 +3,9 @@
 
 #include <QString>
 
-// The longest text that a workbook cell holds, in UTF-16 units.
+// The longest text that a workbook cell holds, in UTF-16 units, and the mark
+// that ends a text cut to fit.
 constexpr int kMaxCellTextLength = 32767;
-
-// Ends a text that was cut to fit a cell.
 extern const QChar kCellTextCutMark;
 
 // What workbookCellText() did to a text.
@@ -24,10 +23,13 @@ enum CellTextChange {
 // kCellTextCutMark. `change`, when given, gets the CellTextChange flags.
 QString workbookCellText(const QString &text, int *change = nullptr);
 
-// The text of a comma-separated field: a text that begins with "=", "+", "-",
+// The text of a comma-separated field: one that begins with "=", "+", "-",
 // "@", a tab or a carriage return and does not read as a number gets a
-// leading apostrophe, so that spreadsheet programs opening the file show it
-// instead of taking it for a formula.
+// leading apostrophe, so that spreadsheet programs show it instead of taking
+// it for a formula.
 QString csvCellText(const QString &text);
+// The field as written: quoted, with its quotes doubled, when it holds a
+// comma, a quote, a line break or space at either end.
+QString csvField(const QString &text);
 
 #endif

@@ -358,9 +358,9 @@ bool JournalWorker::apply(JournalOp &op, QSqlError *error, QString *failure)
         if (!run(insert, error))
             return false;
         if (insert.numRowsAffected() > 0) {
-            if (op.row.readingKind == 1)
+            if (op.row.readingKind == DmmData::Voltage)
                 ++s.voltageRows;
-            else if (op.row.origin == 0)
+            else if (op.row.origin == DmmData::Stored)
                 ++s.storedRows;
             else
                 ++s.resistanceRows;

@@ -66,8 +66,8 @@ public:
     void append(const DmmData &reading);
     void append(const ReadingRow &row);
     // Marks the readings of the current session appended so far cleared:
-    // those of `readingKind` (0 insulation resistance, live and stored;
-    // 1 voltage), or every one for -1.
+    // those of `readingKind` (DmmData::Resistance, live and stored;
+    // DmmData::Voltage), or every one for -1.
     void markCleared(int readingKind = -1);
     // Ends the current session in order; none is current afterwards.
     void endSession();

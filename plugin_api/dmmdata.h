@@ -27,6 +27,13 @@ public:
     // A flag and its values; see storeInfo() and the other three pairs.
     using Info = QPair<bool, QVariantList>;
 
+    // The values of readingKind().
+    enum ReadingKind : int { Resistance = 0, Voltage = 1 };
+    // The values of origin().
+    enum Origin : int { Stored = 0, Live = 1 };
+    // The comparator's result, the last value of compareInfo().
+    enum CompareResult : int { CompareInvalid = 0, ComparePass = 1, CompareFail = 2 };
+
     DmmData() = default;
 
     // 1. Time stamp of the reading (the PC's clock when it arrived).
@@ -44,7 +51,7 @@ public:
     int nominalVoltage() const { return m_nominalVoltage; }
     // 7. Test voltage measured at the output, in volts.
     int outputVoltage() const { return m_outputVoltage; }
-    // 8. 1 live reading, 0 stored record.
+    // 8. Live (1) reading, or Stored (0) record read back from the meter.
     int origin() const { return m_origin; }
     // 9. The meter's own date and time of the reading.
     QDateTime meterTime() const { return m_meterTime; }
@@ -55,7 +62,8 @@ public:
     // 12. Timed test running; values: minutes, seconds.
     const Info &timingInfo() const { return m_timingInfo; }
     // 13. Comparator on; values: three limit digits, unit selector
-    //     (1 "G", else "M"), result (0 invalid, 1 pass, 2 fail).
+    //     (1 "G", else "M"), result (CompareInvalid 0, ComparePass 1,
+    //     CompareFail 2).
     const Info &compareInfo() const { return m_compareInfo; }
     // 14. Absorption ratio times 100; 0 when absent.
     int absorptionRatio() const { return m_absorptionRatio; }
@@ -65,7 +73,7 @@ public:
     QString currentPrefix() const { return m_currentPrefix; }
     // 17. Test current in the unit of currentPrefix().
     double testCurrent() const { return m_testCurrent; }
-    // 18. 0 insulation resistance, 1 voltage.
+    // 18. Resistance (0): insulation resistance; Voltage (1).
     int readingKind() const { return m_readingKind; }
     // 19. Voltage reading: true DC, false AC.
     bool isDc() const { return m_isDc; }

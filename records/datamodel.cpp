@@ -1,13 +1,12 @@
 #include "datamodel.h"
 
+#include "datetimetext.h"
 #include "dmmdata.h"
 #include "readingtext.h"
 
 namespace {
 
 enum Column { Number, Time, Value, Unit, Voltage, Type, ColumnCount };
-
-enum Origin { Stored = 0, Live = 1 };
 
 } // namespace
 
@@ -27,10 +26,10 @@ QVariant DataModel::cellText(const DmmData &record, int row, int column) const
     case Number:
         return row + 1;
     case Time:
-        if (record.origin() == Live)
-            return ReadingText::tableTime(record.timeStamp());
-        if (record.origin() == Stored)
-            return ReadingText::tableTime(record.meterTime());
+        if (record.origin() == DmmData::Live)
+            return DateTimeText::dateTime(record.timeStamp());
+        if (record.origin() == DmmData::Stored)
+            return DateTimeText::dateTime(record.meterTime());
         return QVariant();
     case Value:
         return record.valueText();
@@ -39,9 +38,9 @@ QVariant DataModel::cellText(const DmmData &record, int row, int column) const
     case Voltage:
         return ReadingText::voltsColumn(record.outputVoltage());
     case Type:
-        if (record.origin() == Live)
+        if (record.origin() == DmmData::Live)
             return QStringLiteral("Live");
-        if (record.origin() == Stored)
+        if (record.origin() == DmmData::Stored)
             return QStringLiteral("Store");
         return QVariant();
     default:

@@ -1,5 +1,6 @@
 #include "datamodelvolt.h"
 
+#include "datetimetext.h"
 #include "dmmdata.h"
 #include "readingtext.h"
 
@@ -25,7 +26,7 @@ QVariant DataModelVolt::cellText(const DmmData &record, int row, int column) con
     case Number:
         return row + 1;
     case Time:
-        return ReadingText::tableTime(record.timeStamp());
+        return DateTimeText::dateTime(record.timeStamp());
     case Value:
         return record.valueText();
     case Unit:

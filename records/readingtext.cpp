@@ -1,6 +1,7 @@
 #include "readingtext.h"
 
-#include <QLocale>
+#include "datetimetext.h"
+
 #include <QVariantList>
 
 #include <cmath>
@@ -72,9 +73,7 @@ QString memorySlot(const QString &caption, qint64 slot)
 
 QString meterDateTime(const QDateTime &time)
 {
-    const QLocale c = QLocale::c();
-    return QStringLiteral("%1\n%2").arg(c.toString(time, QStringLiteral("yyyy-MM-dd")),
-                                        c.toString(time, QStringLiteral("hh:mm:ss")));
+    return QStringLiteral("%1\n%2").arg(DateTimeText::date(time), DateTimeText::time(time));
 }
 
 QString timer(const DmmData::Info &timingInfo)
@@ -98,11 +97,6 @@ int compareResult(const DmmData::Info &compareInfo)
 QString ratio(int hundredths)
 {
     return QString::number(hundredths / 100.0, 'f', 2);
-}
-
-QString tableTime(const QDateTime &time)
-{
-    return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 QString voltsColumn(int volts)

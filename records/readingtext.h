@@ -44,7 +44,7 @@ QString testCurrent(const QString &caption, double current, const QString &prefi
 // "<caption>\n5/999".
 QString memorySlot(const QString &caption, qint64 slot);
 
-// The meter's date above its time: "2024-03-01\n12:30:05".
+// The meter's date above its time: "2024-03-01\n12:30:05" (see DateTimeText).
 QString meterDateTime(const QDateTime &time);
 
 // The running timer, "1m5s".
@@ -58,9 +58,6 @@ int compareResult(const DmmData::Info &compareInfo);
 
 // An absorption ratio or polarization index given in hundredths, "1.35".
 QString ratio(int hundredths);
-
-// Date and time as the record tables write them, "2024-03-01 12:30:05".
-QString tableTime(const QDateTime &time);
 
 // "500V".
 QString voltsColumn(int volts);

@@ -53,7 +53,7 @@ void Recorder::takeLiveReading(DmmData *reading)
         return;
     }
 
-    const int table = reading->readingKind() == 1 ? Voltage : Resistance;
+    const int table = reading->readingKind() == DmmData::Voltage ? Voltage : Resistance;
     int limit = 0;
     const Decision decision = decideLiveReading(m_options, rows(table), reading->valueText(), m_lastText, &limit);
     const bool full = decision == Decision::TableFull;
@@ -84,10 +84,10 @@ void Recorder::restore(const QList<DmmData *> &readings)
 {
     QList<DmmData *> byTable[2];
     for (DmmData *reading : readings) {
-        const bool voltage = reading->readingKind() == 1;
+        const bool voltage = reading->readingKind() == DmmData::Voltage;
         // What takeLiveReading() would have been given: every voltage
         // reading and the live resistance ones.
-        if (voltage || reading->origin() == 1)
+        if (voltage || reading->origin() == DmmData::Live)
             m_lastText = reading->valueText();
         byTable[voltage ? Voltage : Resistance].append(reading);
     }
@@ -101,7 +101,7 @@ void Recorder::append(DmmData *reading, bool toJournal)
 {
     if (toJournal)
         emit journal(*reading);
-    if (reading->readingKind() == 1)
+    if (reading->readingKind() == DmmData::Voltage)
         m_voltage->appendRecord(reading);
     else
         m_resistance->appendRecord(reading);
@@ -110,11 +110,11 @@ void Recorder::append(DmmData *reading, bool toJournal)
 
 void Recorder::plot(const DmmData &reading)
 {
-    if (reading.readingKind() == 1) {
+    if (reading.readingKind() == DmmData::Voltage) {
         emit plotted(Voltage, reading.numericValue(), reading.timeStamp(), ReadingText::voltageLabel(reading));
     } else {
         // A record from the meter's memory is placed at the time it was taken.
-        const bool live = reading.origin() == 1;
+        const bool live = reading.origin() == DmmData::Live;
         emit plotted(Resistance, ReadingText::resistanceOhms(reading), live ? reading.timeStamp() : reading.meterTime(),
                      ReadingText::resistanceLabel(reading));
     }

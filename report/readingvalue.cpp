@@ -43,5 +43,5 @@ ReadingValue ReadingValue::voltage(const ReadingRow &row)
 
 ReadingValue ReadingValue::of(const ReadingRow &row, int readingKind)
 {
-    return readingKind == 1 ? voltage(row) : resistance(row);
+    return readingKind == DmmData::Voltage ? voltage(row) : resistance(row);
 }

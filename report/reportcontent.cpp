@@ -1,8 +1,8 @@
 #include "reportcontent.h"
 
+#include "datetimetext.h"
 #include "insulationgrade.h"
 #include "pageflow.h"
-#include "readingtext.h"
 #include "reportformat.h"
 #include "reportstyle.h"
 #include "testfigures.h"
@@ -70,7 +70,7 @@ const ReadingRow &testRow(const Context &c, int position)
 
 QString valueText(const Context &c, double value)
 {
-    return c.input.readingKind == 1 ? ReportFormat::volts(value) : ReportFormat::ohms(value);
+    return c.input.readingKind == DmmData::Voltage ? ReportFormat::volts(value) : ReportFormat::ohms(value);
 }
 
 QString boundText(InsulationGrade::Bound bound)
@@ -87,7 +87,7 @@ QString boundText(InsulationGrade::Bound bound)
 
 QString title(const ReportInput &input)
 {
-    return input.readingKind == 1 ? tr("Voltage test report") : tr("Insulation resistance test report");
+    return input.readingKind == DmmData::Voltage ? tr("Voltage test report") : tr("Insulation resistance test report");
 }
 
 QString stateText(ReadingValue::State state)
@@ -149,19 +149,19 @@ void header(PageFlow &flow, const Context &c)
 
     const TestSelection &s = c.selection;
     if (!s.test.isEmpty()) {
-        line(flow, c, tr("First reading"), orDash(ReadingText::tableTime(testRow(c, 0).timeStamp)));
-        line(flow, c, tr("Last reading"), orDash(ReadingText::tableTime(testRow(c, s.test.size() - 1).timeStamp)));
+        line(flow, c, tr("First reading"), orDash(DateTimeText::dateTime(testRow(c, 0).timeStamp)));
+        line(flow, c, tr("Last reading"), orDash(DateTimeText::dateTime(testRow(c, s.test.size() - 1).timeStamp)));
     }
     line(flow, c, tr("Time zero"),
          s.meterTimer ? tr("the meter's timer")
-                      : tr("the first reading's time stamp, %1").arg(orDash(ReadingText::tableTime(s.zeroStamp))));
+                      : tr("the first reading's time stamp, %1").arg(orDash(DateTimeText::dateTime(s.zeroStamp))));
 }
 
 void test(PageFlow &flow, const Context &c)
 {
     const TestFigures &f = c.figures;
     const TestSelection &s = c.selection;
-    const bool resistance = c.input.readingKind != 1;
+    const bool resistance = c.input.readingKind != DmmData::Voltage;
     heading(flow, c, tr("The test"));
     if (f.count == 0) {
         line(flow, c, tr("Readings"), tr("none: the table holds no live readings"));
@@ -387,10 +387,10 @@ void comparator(PageFlow &flow, const Context &c)
         return;
     heading(flow, c, tr("Comparator"));
     line(flow, c, tr("Limit"), k.limit + QChar(0x03A9));
-    const QString result = k.result == 0 ? tr("invalid")
-        : k.result == 1                  ? tr("pass")
-        : k.result == 2                  ? tr("fail")
-                                         : tr("no result");
+    const QString result = k.result == DmmData::CompareInvalid ? tr("invalid")
+        : k.result == DmmData::ComparePass                     ? tr("pass")
+        : k.result == DmmData::CompareFail                     ? tr("fail")
+                                                               : tr("no result");
     line(flow, c, tr("Result"), tr("%1 (the meter's, at the last reading that carries it)").arg(result));
 }
 
@@ -398,7 +398,7 @@ void comparator(PageFlow &flow, const Context &c)
 
 void assessment(PageFlow &flow, const Context &c)
 {
-    if (c.input.readingKind == 1 || c.figures.count == 0)
+    if (c.input.readingKind == DmmData::Voltage || c.figures.count == 0)
         return;
     timePoints(flow, c);
     ratios(flow, c);

@@ -60,7 +60,7 @@ QString ohms(double ohms)
 
 QString shown(const ReadingRow &row, int readingKind)
 {
-    if (readingKind == 1)
+    if (readingKind == DmmData::Voltage)
         return row.valueText + (row.isDc ? QStringLiteral(" VDC") : QStringLiteral(" VAC"));
     return row.valueText + QLatin1Char(' ') + row.unitPrefix + kOhm;
 }

@@ -2,8 +2,8 @@
 
 #include "reportcontent.h"
 
+#include "datetimetext.h"
 #include "pageflow.h"
-#include "readingtext.h"
 #include "reportchart.h"
 #include "reportformat.h"
 #include "reportstyle.h"
@@ -51,7 +51,7 @@ void chart(PageFlow &flow, const Context &c)
     auto data = std::make_shared<ReportChart>();
     data->elapsed = c.selection.elapsed;
     data->values = f.values;
-    data->resistance = c.input.readingKind != 1;
+    data->resistance = c.input.readingKind != DmmData::Voltage;
     Slice s;
     s.height = c.style.mm(88);
     const ReportStyle &style = c.style;
@@ -72,7 +72,7 @@ void chart(PageFlow &flow, const Context &c)
 
 void rows(PageFlow &flow, const Context &c)
 {
-    const bool resistance = c.input.readingKind != 1;
+    const bool resistance = c.input.readingKind != DmmData::Voltage;
     const QVector<ReadingRow> &all = c.input.rows;
 
     if (!c.selection.stored.isEmpty()) {
@@ -86,7 +86,7 @@ void rows(PageFlow &flow, const Context &c)
         const auto add = [&](int i) {
             const ReadingRow &r = all.at(stored.at(i));
             const ReadingValue v = ReadingValue::resistance(r);
-            flow.add(t.row({ QString::number(stored.at(i) + 1), ReadingText::tableTime(r.meterTime), reading(r, 0),
+            flow.add(t.row({ QString::number(stored.at(i) + 1), DateTimeText::dateTime(r.meterTime), reading(r, 0),
                              ReportFormat::volts(r.outputVoltage), stateText(v.state) },
                            head));
         };
@@ -119,7 +119,7 @@ void rows(PageFlow &flow, const Context &c)
         const int index = c.selection.test.at(k);
         const ReadingRow &r = all.at(index);
         QStringList cells { QString::number(index + 1), ReportFormat::elapsed(c.selection.elapsed.at(k)),
-                            ReadingText::tableTime(r.timeStamp), reading(r, c.input.readingKind) };
+                            DateTimeText::dateTime(r.timeStamp), reading(r, c.input.readingKind) };
         if (resistance)
             cells << ReportFormat::volts(r.outputVoltage);
         cells << stateText(f.values.at(k).state);

@@ -69,7 +69,7 @@ TestFigures TestFigures::compute(const ReportInput &input, const TestSelection &
 {
     TestFigures f;
     const QVector<ReadingRow> &rows = input.rows;
-    const bool resistance = input.readingKind != 1;
+    const bool resistance = input.readingKind != DmmData::Voltage;
     f.count = selection.test.size();
     f.values.reserve(f.count);
 

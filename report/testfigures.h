@@ -1,6 +1,7 @@
 #ifndef K5206_TESTFIGURES_H
 #define K5206_TESTFIGURES_H
 
+#include "dmmdata.h"
 #include "insulationgrade.h"
 #include "readingvalue.h"
 #include "testselection.h"
@@ -64,7 +65,7 @@ struct TestFigures
     {
         bool carried = false;
         QString limit; // "100 M"
-        int result = 0; // 0 invalid, 1 pass, 2 fail, else no result
+        int result = DmmData::CompareInvalid; // a DmmData::CompareResult, else no result
     };
 
     struct Correction

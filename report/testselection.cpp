@@ -36,15 +36,15 @@ TestSelection TestSelection::select(const QVector<ReadingRow> &rows, int reading
         const ReadingRow &r = rows.at(i);
         if (r.readingKind != readingKind)
             continue;
-        if (readingKind == 1 || r.origin == 1)
+        if (readingKind == DmmData::Voltage || r.origin == DmmData::Live)
             live.append(i);
-        else if (r.origin == 0)
+        else if (r.origin == DmmData::Stored)
             s.stored.append(i);
     }
 
     // The last restart of the timer.
     int start = 0;
-    if (readingKind == 0) {
+    if (readingKind == DmmData::Resistance) {
         int lastRunning = -1; // timer seconds of the last live row whose timer ran
         for (int k = 0; k < live.size(); ++k) {
             const int t = timerSeconds(rows.at(live.at(k)));
@@ -62,7 +62,7 @@ TestSelection TestSelection::select(const QVector<ReadingRow> &rows, int reading
         return s;
 
     const ReadingRow &first = rows.at(s.test.first());
-    s.meterTimer = readingKind == 0 && timerSeconds(first) >= 0;
+    s.meterTimer = readingKind == DmmData::Resistance && timerSeconds(first) >= 0;
     if (!s.meterTimer) {
         // The first valid time stamp stands in for a first row without one.
         for (int index : qAsConst(s.test)) {

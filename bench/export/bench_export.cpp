@@ -1,5 +1,5 @@
 // Exports a 100,000-row resistance table through the export procedure with
-// the in-process workbook (everything but the dialogs), then writes the same
+// the .xlsx writer (everything but the dialogs), then writes the same
 // cells with bare libxlsxwriter, and prints both times and their ratio last.
 //
 // bench_export [rows] [runs]
@@ -37,8 +37,8 @@ const char *const kPrefixes[] = { "k", "M", "G", "T" };
 DmmData *reading(int i, const QDateTime &start)
 {
     auto *d = new DmmData;
-    d->setReadingKind(0);
-    d->setOrigin(i % 50 == 0 ? 0 : 1);
+    d->setReadingKind(DmmData::Resistance);
+    d->setOrigin(i % 50 == 0 ? DmmData::Stored : DmmData::Live);
     d->setValueText(QString::number(1.0 + (i % 9973) / 100.0, 'f', 2));
     d->setUnitPrefix(QLatin1String(kPrefixes[(i / 7) % 4]));
     d->setUnitExponent(1 + (i / 7) % 4);
@@ -120,7 +120,8 @@ QJsonArray readSheets(const QString &file)
 
 int sheetsRun(int extra)
 {
-    const int rows = kWorkbookRowsPerSheet + extra;
+    const int perSheet = makeXlsxWriter()->sheetRows();
+    const int rows = perSheet + extra;
     DataModel model;
     const QDateTime start(QDate(2024, 3, 1), QTime(8, 0, 0));
     for (int i = 0; i < rows; ++i)
@@ -134,16 +135,15 @@ int sheetsRun(int extra)
     const QString file = dir.filePath(QStringLiteral("sheets.xlsx"));
     QElapsedTimer clock;
     clock.start();
-    WorkbookExportSummary summary;
-    const ExportResult result = exportTableToWorkbook(model, resistanceExportHeaders(), file,
-                                                      platformAutomationFactory(), ExportProgress(),
-                                                      kWorkbookRowsPerSheet, &summary);
+    ExportSummary summary;
+    const ExportResult result = exportTable(makeXlsxWriter().get(), model, resistanceExportHeaders(), file,
+                                            ExportProgress(), &summary);
     const qint64 exportNs = clock.nsecsElapsed();
     if (result != ExportResult::Saved) {
         std::fprintf(stderr, "the export failed\n");
         return 1;
     }
-    std::printf("rows: %d, rows per sheet: %d, sheets: %d\n", rows, kWorkbookRowsPerSheet, summary.sheets);
+    std::printf("rows: %d, rows per sheet: %d, sheets: %d\n", rows, perSheet, summary.sheets);
     std::printf("export: %.1f ms (%.2f us per row), file size %lld bytes\n", exportNs / 1e6, exportNs / 1e3 / rows,
                 QFileInfo(file).size());
 
@@ -202,8 +202,8 @@ int main(int argc, char *argv[])
                 collectedNs = clock.nsecsElapsed();
         };
         clock.start();
-        const ExportResult result = exportTableToWorkbook(model, resistanceExportHeaders(), exported,
-                                                          platformAutomationFactory(), progress);
+        const ExportResult result = exportTable(makeXlsxWriter().get(), model, resistanceExportHeaders(), exported,
+                                                progress);
         const qint64 exportNs = clock.nsecsElapsed();
         if (result != ExportResult::Saved) {
             std::fprintf(stderr, "the export failed\n");
@@ -215,7 +215,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const qint64 bareNs = clock.nsecsElapsed();
-        std::printf("run %d: export %.1f ms (rows collected in %.1f ms, saved in %.1f ms), bare libxlsxwriter %.1f ms\n",
+        std::printf("run %d: export %.1f ms (rows written in %.1f ms, saved in %.1f ms), bare libxlsxwriter %.1f ms\n",
                     run + 1, exportNs / 1e6, collectedNs / 1e6, (exportNs - collectedNs) / 1e6, bareNs / 1e6);
         bestExport = bestExport < 0 ? exportNs : std::min(bestExport, exportNs);
         bestBare = bestBare < 0 ? bareNs : std::min(bestBare, bareNs);

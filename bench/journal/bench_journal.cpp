@@ -17,6 +17,7 @@
 //
 // Goal: maximum GUI-thread time per reading under 1 ms.
 
+#include "benchreadings.h"
 #include "dmmdata.h"
 #include "journalreader.h"
 #include "journalwriter.h"
@@ -37,38 +38,8 @@
 
 namespace {
 
-qint64 threadCpuNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-qint64 processCpuNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// A live resistance reading as the reference driver makes one.
-DmmData *liveReading(int i)
-{
-    k5206proto::InsulationReading m;
-    m.valueText = QString::number(100 + i % 900 / 10.0, 'f', 1).toStdString();
-    m.unitExponent = 2;
-    m.unitPrefix = 'M';
-    m.setVoltage = 500;
-    m.outputVoltage = std::uint16_t(498 + i % 5);
-    m.meterTime = { 2026, 12, 13, std::uint8_t(i / 3600 % 24), std::uint8_t(i / 60 % 60), std::uint8_t(i % 60) };
-    m.timerRunning = true;
-    m.timerMinutes = std::uint8_t(i / 60 % 60);
-    m.timerSeconds = std::uint8_t(i % 60);
-    m.limitDigits = { 1, 0, 0 };
-    m.testCurrent = 4980;
-    m.currentPrefix = 'u';
-    return ReadingFactory::fromInsulation(m, QDateTime::currentDateTime());
-}
+using BenchReadings::cpuNs;
+using BenchReadings::liveReading;
 
 bool flush(JournalWriter &writer)
 {
@@ -109,9 +80,9 @@ void controlCost(int count, int perSecond)
             const timespec pause { time_t(early / 1000000000), long(early % 1000000000) };
             nanosleep(&pause, nullptr);
         }
-        const qint64 c0 = threadCpuNs();
+        const qint64 c0 = cpuNs(CLOCK_THREAD_CPUTIME_ID);
         copies.push_back(ReadingRow::fromReading(*readings[size_t(i)]));
-        cpu.push_back(threadCpuNs() - c0);
+        cpu.push_back(cpuNs(CLOCK_THREAD_CPUTIME_ID) - c0);
         if (i % 16 == 0)
             QCoreApplication::processEvents();
     }
@@ -131,8 +102,8 @@ void appendCost(const QString &path, int count, int perSecond, QString *session)
     std::vector<qint64> cpu, wall;
     cpu.reserve(size_t(count));
     wall.reserve(size_t(count));
-    const qint64 processBefore = processCpuNs();
-    const qint64 guiBefore = threadCpuNs();
+    const qint64 processBefore = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 guiBefore = cpuNs(CLOCK_THREAD_CPUTIME_ID);
     {
         JournalWriter writer(path);
         *session = writer.startSession();
@@ -148,9 +119,9 @@ void appendCost(const QString &path, int count, int perSecond, QString *session)
                 nanosleep(&pause, nullptr);
             }
             const qint64 w0 = clock.nsecsElapsed();
-            const qint64 c0 = threadCpuNs();
+            const qint64 c0 = cpuNs(CLOCK_THREAD_CPUTIME_ID);
             writer.append(*readings[size_t(i)]);
-            const qint64 c1 = threadCpuNs();
+            const qint64 c1 = cpuNs(CLOCK_THREAD_CPUTIME_ID);
             const qint64 w1 = clock.nsecsElapsed();
             cpu.push_back(c1 - c0);
             wall.push_back(w1 - w0);
@@ -162,7 +133,8 @@ void appendCost(const QString &path, int count, int perSecond, QString *session)
         if (!flush(writer))
             std::printf("writing failed: %s\n", qPrintable(writer.status().text()));
     }
-    const qint64 otherThreads = processCpuNs() - processBefore - (threadCpuNs() - guiBefore);
+    const qint64 gui = cpuNs(CLOCK_THREAD_CPUTIME_ID) - guiBefore;
+    const qint64 otherThreads = cpuNs(CLOCK_PROCESS_CPUTIME_ID) - processBefore - gui;
 
     std::printf("%d readings at %d per second\n", count, perSecond);
     if (qEnvironmentVariableIsSet("K5206_BENCH_TOP")) {
@@ -195,7 +167,7 @@ void commitCost(const QString &path, int commits)
     writer.startSession();
     writer.append(*reading);
     wait.exec();
-    const qint64 before = processCpuNs();
+    const qint64 before = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < commits; ++i) {
@@ -204,7 +176,7 @@ void commitCost(const QString &path, int commits)
     }
     std::printf("a transaction of one reading: %.1f us CPU (all threads, from append to the committed signal), "
                 "%.2f ms wall\n",
-                double(processCpuNs() - before) / commits / 1e3, double(clock.elapsed()) / commits);
+                double(cpuNs(CLOCK_PROCESS_CPUTIME_ID) - before) / commits / 1e3, double(clock.elapsed()) / commits);
 }
 
 void loadCost(const QString &path, const QString &session, int count)

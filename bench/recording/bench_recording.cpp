@@ -8,6 +8,7 @@
 // Goals: the cost per reading at 100,000 rows is at most 1.5 times the cost at
 // 1,000 rows, and a recorded reading takes at most 1 KiB of heap.
 
+#include "benchreadings.h"
 #include "dmmdata.h"
 #include "readingfactory.h"
 #include "testdriver.h"
@@ -25,37 +26,13 @@
 
 namespace {
 
-qint64 threadCpuNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using BenchReadings::cpuNs;
+using BenchReadings::liveReading;
 
 size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-// A live resistance reading as the reference driver makes one from a decoded
-// meter message.
-DmmData *liveReading(int i)
-{
-    k5206proto::InsulationReading m;
-    m.valueText = QString::number(100 + i % 900 / 10.0, 'f', 1).toStdString();
-    m.unitExponent = 2;
-    m.unitPrefix = 'M';
-    m.setVoltage = 500;
-    m.outputVoltage = std::uint16_t(498 + i % 5);
-    m.meterTime = { 2026, 12, 13, std::uint8_t(i / 3600 % 24), std::uint8_t(i / 60 % 60), std::uint8_t(i % 60) };
-    m.timerRunning = true;
-    m.timerMinutes = std::uint8_t(i / 60 % 60);
-    m.timerSeconds = std::uint8_t(i % 60);
-    m.limitDigits = { 1, 0, 0 };
-    m.testCurrent = 4980;
-    m.currentPrefix = 'u';
-    return ReadingFactory::fromInsulation(m, QDateTime::currentDateTime());
 }
 
 struct Run
@@ -77,9 +54,9 @@ Run pushReadings(ITestControl *driver, int count)
     qint64 elapsed = 0;
     for (int i = 0; i < count; ++i) {
         DmmData *reading = liveReading(i);
-        const qint64 start = threadCpuNs();
+        const qint64 start = cpuNs(CLOCK_THREAD_CPUTIME_ID);
         driver->emitDisplay(reading);
-        elapsed += threadCpuNs() - start;
+        elapsed += cpuNs(CLOCK_THREAD_CPUTIME_ID) - start;
         // The driver logs every option call; keep that log from piling up.
         if (i % 1000 == 999)
             driver->clearCalls();

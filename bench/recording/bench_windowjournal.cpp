@@ -15,6 +15,7 @@
 //
 // With a count as argument it uses that many readings instead of 100,000.
 
+#include "benchreadings.h"
 #include "dmmdata.h"
 #include "journallocation.h"
 #include "journalwriter.h"
@@ -23,13 +24,13 @@
 #include "recorder.h"
 #include "testdriver.h"
 #include "widget.h"
+#include "windowprobe.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,30 +40,7 @@
 
 namespace {
 
-qint64 cpuNs(clockid_t clock)
-{
-    timespec t;
-    clock_gettime(clock, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-DmmData *liveReading(int i, const QDateTime &start)
-{
-    k5206proto::InsulationReading m;
-    m.valueText = QString::number(100 + i % 900 / 10.0, 'f', 1).toStdString();
-    m.unitExponent = 2;
-    m.unitPrefix = 'M';
-    m.setVoltage = 500;
-    m.outputVoltage = std::uint16_t(498 + i % 5);
-    m.meterTime = { 2026, 12, 13, std::uint8_t(i / 3600 % 24), std::uint8_t(i / 60 % 60), std::uint8_t(i % 60) };
-    m.timerRunning = true;
-    m.timerMinutes = std::uint8_t(i / 60 % 60);
-    m.timerSeconds = std::uint8_t(i % 60);
-    m.limitDigits = { 1, 0, 0 };
-    m.testCurrent = 4980;
-    m.currentPrefix = 'u';
-    return ReadingFactory::fromInsulation(m, start.addMSecs(qint64(i) * 100));
-}
+using BenchReadings::cpuNs;
 
 struct Run
 {
@@ -99,7 +77,7 @@ Run record(ITestControl *driver, int count, bool withJournal)
     std::vector<DmmData *> readings;
     readings.reserve(count);
     for (int i = 0; i < count; ++i)
-        readings.push_back(liveReading(i, start));
+        readings.push_back(BenchReadings::liveReading(i, start.addMSecs(qint64(i) * 100)));
 
     auto window = makeWindow(driver);
     auto *journal = window->findChild<JournalWriter *>();
@@ -190,7 +168,7 @@ int main(int argc, char **argv)
 
     // The recording was ended in order with its window; open it again.
     auto window = makeWindow(driver);
-    QAbstractItemModel *table = window->findChild<QTableView *>(QStringLiteral("tv"))->model();
+    QAbstractItemModel *table = WindowProbe(window.get()).table(0);
     QElapsedTimer clock;
     clock.start();
     const qint64 guiStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);

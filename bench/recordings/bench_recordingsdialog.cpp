@@ -33,8 +33,8 @@ qint64 threadCpuUs()
 bool makeJournal(const QString &path, int sessions, int perSession)
 {
     DmmData d;
-    d.setReadingKind(0);
-    d.setOrigin(1);
+    d.setReadingKind(DmmData::Resistance);
+    d.setOrigin(DmmData::Live);
     d.setValueText(QStringLiteral("123.4"));
     d.setNumericValue(123.4);
     d.setUnitPrefix(QStringLiteral("M"));

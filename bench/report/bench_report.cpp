@@ -22,7 +22,7 @@ namespace {
 ReportInput longRecording(int count)
 {
     ReportInput input;
-    input.readingKind = 0;
+    input.readingKind = DmmData::Resistance;
     input.programName = QStringLiteral("k5206");
     input.programVersion = QStringLiteral("bench");
     input.details.asset = QStringLiteral("Motor M-17, 6.6 kV");

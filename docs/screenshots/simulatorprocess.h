@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The meter simulator as a child process, serving one pseudo-terminal.
+// The meter simulator as a child process, serving one pseudo-terminal. The
+// screenshot program and the tests that run the real driver start it.
 class SimulatorProcess
 {
 public:
@@ -18,6 +19,8 @@ public:
     void stop();
 
     QString port() const { return m_port; }
+    // The process, to end it as a fault would or read how it ended.
+    QProcess &process() { return m_process; }
 
 private:
     QString m_program;

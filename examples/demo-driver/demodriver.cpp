@@ -71,8 +71,8 @@ void DemoDriver::sample()
     const int volts = 500;
 
     auto *data = new DmmData;
-    data->setReadingKind(0);  // insulation resistance
-    data->setOrigin(1);       // a live reading, not a stored record
+    data->setReadingKind(DmmData::Resistance); // insulation resistance
+    data->setOrigin(DmmData::Live);            // a live reading, not a stored record
     data->setTimeStamp(QDateTime::currentDateTime());
     data->setMeterTime(QDateTime::currentDateTime());
     data->setValueText(QString::number(megaohms, 'f', 1));

@@ -1,18 +1,16 @@
 #include "datamodel.h"
 #include "datamodelvolt.h"
+#include "datetimetext.h"
 #include "exportfixtures.h"
 #include "journalfixtures.h"
 #include "journallocation.h"
 #include "journalreader.h"
 #include "journalwriter.h"
-#include "modalwatcher.h"
 #include "readings.h"
-#include "readingtext.h"
 #include "recordinglistmodel.h"
 #include "recordingsdialog.h"
 #include "tableexport.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +45,8 @@ class TestRecordingsDialog : public QObject
     Q_OBJECT
 
 private:
+    using Dialog = WindowProbe::Recordings;
+
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
 
@@ -114,7 +114,7 @@ private:
     {
         const int row = d->model()->rowOf(session);
         QVERIFY(row >= 0);
-        d->findChild<QTableView *>("tvRecordings")->selectRow(row);
+        Dialog::list(d)->selectRow(row);
     }
 
     static QString text(const RecordingListModel *m, int row, int column)
@@ -238,7 +238,7 @@ private slots:
                      qPrintable(text(m, r, C::StartColumn) + " " + text(m, r, C::EndColumn)));
             QVERIFY(!text(m, r, C::DurationColumn).isEmpty());
         }
-        QCOMPARE(d->findChild<QLabel *>("lblRecordingsStatus")->text(), QString());
+        QCOMPARE(Dialog::status(d.get())->text(), QString());
     }
 
     void emptyOrMissingJournal()
@@ -246,9 +246,9 @@ private slots:
         auto d = openDialog();
         QVERIFY(d);
         QCOMPARE(d->model()->rowCount(), 0);
-        QCOMPARE(d->findChild<QLabel *>("lblRecordingsStatus")->text(), QStringLiteral("No recordings are kept yet."));
-        QVERIFY(!d->findChild<QPushButton *>("btnOpen")->isEnabled());
-        QVERIFY(!d->findChild<QPushButton *>("btnRemove")->isEnabled());
+        QCOMPARE(Dialog::status(d.get())->text(), QStringLiteral("No recordings are kept yet."));
+        QVERIFY(!Dialog::openButton(d.get())->isEnabled());
+        QVERIFY(!Dialog::removeButton(d.get())->isEnabled());
         QVERIFY(!QFile::exists(path)); // a reader creates nothing
     }
 
@@ -263,7 +263,7 @@ private slots:
         auto d = openDialog();
         QVERIFY(d);
         QCOMPARE(d->model()->rowCount(), 0);
-        const QString status = d->findChild<QLabel *>("lblRecordingsStatus")->text();
+        const QString status = Dialog::status(d.get())->text();
         QVERIFY2(status.startsWith("The recordings cannot be read: "), qPrintable(status));
         QCOMPARE(QFileInfo(path).size(), 8192);
     }
@@ -325,7 +325,7 @@ private slots:
         ModalWatcher watcher;
         watcher.setMessageAnswer(QMessageBox::StandardButton(answer));
         QSignalSpy done(d.get(), &RecordingsDialog::workDone);
-        d->findChild<QPushButton *>("btnRemove")->click();
+        Dialog::removeButton(d.get())->click();
         QCOMPARE(watcher.messages.size(), 1);
         QCOMPARE(watcher.messages.first().text,
                  QStringLiteral("Remove the recording \"Motor 3\" and its 4 readings from the disk?\n"
@@ -361,12 +361,12 @@ private slots:
         QSignalSpy opened(d.get(), &RecordingsDialog::openRequested);
         ModalWatcher watcher;
         watcher.setMessageAnswer(QMessageBox::Yes);
-        d->findChild<QPushButton *>("btnRemove")->click();
-        d->findChild<QPushButton *>("btnOpen")->click();
+        Dialog::removeButton(d.get())->click();
+        Dialog::openButton(d.get())->click();
         QCOMPARE(watcher.messages.size(), 2);
         QCOMPARE(watcher.messages.at(0).text,
                  QStringLiteral("The recording started %1 is being made now and cannot be removed.")
-                     .arg(ReadingText::tableTime(JournalReader(path).summary(session).start)));
+                     .arg(DateTimeText::dateTime(JournalReader(path).summary(session).start)));
         QVERIFY(watcher.messages.at(1).text.endsWith(" is being made now and cannot be opened."));
         QCOMPARE(opened.count(), 0);
         QCOMPARE(JournalReader(path).readings(session, true).size(), 1);
@@ -407,7 +407,7 @@ private slots:
         auto d = openDialog();
         QVERIFY(d);
         select(d.get(), crashed ? other : motor);
-        d->findChild<QCheckBox *>("chkIncludeCleared")->setChecked(includeCleared);
+        Dialog::includeCleared(d.get())->setChecked(includeCleared);
 
         // The oracle: a table of the readings as recorded.
         std::unique_ptr<RecordTableModel> table;
@@ -422,7 +422,7 @@ private slots:
             }
         } else {
             for (DmmData *r : motorReadings()) {
-                if ((r->readingKind() == 1) == voltage)
+                if ((r->readingKind() == DmmData::Voltage) == voltage)
                     table->appendRecord(r);
                 else
                     delete r;
@@ -434,7 +434,7 @@ private slots:
         ModalWatcher watcher;
         watcher.setFileAnswer(dir->filePath("export"), filter);
         QSignalSpy done(d.get(), &RecordingsDialog::workDone);
-        d->findChild<QAction *>(voltage ? "actionExportVoltage" : "actionExportResistance")->trigger();
+        Dialog::exportAction(d.get(), voltage ? 1 : 0)->trigger();
         QVERIFY(done.count() > 0 || done.wait(30000));
         QCOMPARE(watcher.fileDialogs.size(), 1);
         QCOMPARE(watcher.messages.size(), 1);
@@ -483,11 +483,11 @@ private slots:
         auto d = openDialog([tablesHoldRows] { return tablesHoldRows; });
         QVERIFY(d);
         select(d.get(), motor);
-        d->findChild<QCheckBox *>("chkIncludeCleared")->setChecked(includeCleared);
+        Dialog::includeCleared(d.get())->setChecked(includeCleared);
         QSignalSpy spy(d.get(), &RecordingsDialog::openRequested);
         ModalWatcher watcher;
         watcher.setMessageAnswer(QMessageBox::StandardButton(answer));
-        d->findChild<QPushButton *>("btnOpen")->click();
+        Dialog::openButton(d.get())->click();
         QCOMPARE(watcher.messages.size(), questions);
         if (questions > 0)
             QCOMPARE(watcher.messages.first().text,
@@ -508,19 +508,18 @@ private slots:
     // chosen to the window's openRecording().
     void windowAction()
     {
-        ITestControl *driver = loadedTestDriver();
-        QVERIFY(driver);
-        driver->setDeviceCount(1);
-        driver->setOpenResult(true);
+        WindowFixture window;
+        QVERIFY2(window.load(), WindowFixture::noDriver);
+        window.plugIn();
         path = JournalLocation::databasePath();
         for (const QString &f : { path, path + "-wal", path + "-shm" })
             QFile::remove(f);
         const QString motor = writeMotor();
 
-        Widget w;
-        w.show();
-        auto *bar = w.findChild<QToolBar *>("tbRecord");
-        QAction *action = w.findChild<QAction *>("actionRecordings");
+        Widget &w = *window.open();
+        const WindowProbe probe = window.probe();
+        QToolBar *bar = probe.bar(WindowProbe::Bar::Record);
+        QAction *action = probe.action(WindowProbe::Action::Recordings);
         QVERIFY(action);
         QCOMPARE(bar->actions().indexOf(action), 2);
         QCOMPARE(action->text(), QStringLiteral("Recordings"));
@@ -538,7 +537,7 @@ private slots:
         // once the dialog has closed).
         MetaCallCounter calls;
         w.installEventFilter(&calls);
-        d->findChild<QPushButton *>("btnOpen")->click();
+        Dialog::openButton(d)->click();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().at(0).toString(), motor);
         QCOMPARE(spy.first().at(1).toBool(), false);

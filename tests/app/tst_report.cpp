@@ -2,16 +2,14 @@
 #include "datamodelvolt.h"
 #include "journalfixtures.h"
 #include "journallocation.h"
-#include "modalwatcher.h"
 #include "readings.h"
 #include "reportdialog.h"
 #include "reportjob.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "testfiles.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -20,10 +18,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
@@ -42,17 +38,8 @@ QString configFile(const char *name)
         + QLatin1String(name);
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using TestFiles::contents;
+using TestFiles::put;
 
 // The text of a PDF as an independent reader finds it; empty when the file
 // is none it reads.
@@ -66,24 +53,27 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
+using Field = WindowProbe::Details::Field;
+
 // The details a user types, widget by widget.
 void fill(QDialog *dialog, const ReportDetails &d)
 {
-    dialog->findChild<QLineEdit *>("edtAsset")->setText(d.asset);
-    dialog->findChild<QLineEdit *>("edtLocation")->setText(d.location);
-    dialog->findChild<QLineEdit *>("edtOperator")->setText(d.operatorName);
-    dialog->findChild<QComboBox *>("cbWinding")->setCurrentIndex(int(d.winding));
-    dialog->findChild<QDoubleSpinBox *>("sbRatedKv")->setValue(d.ratedKilovolts);
+    const auto line = [dialog](Field f) { return WindowProbe::Details::field<QLineEdit>(dialog, f); };
+    line(Field::Asset)->setText(d.asset);
+    line(Field::Location)->setText(d.location);
+    line(Field::Operator)->setText(d.operatorName);
+    WindowProbe::Details::field<QComboBox>(dialog, Field::Winding)->setCurrentIndex(int(d.winding));
+    WindowProbe::Details::field<QDoubleSpinBox>(dialog, Field::RatedKv)->setValue(d.ratedKilovolts);
     const auto number = [](const std::optional<double> &v) { return v ? QLocale().toString(*v) : QString(); };
-    dialog->findChild<QLineEdit *>("edtWindingTemperature")->setText(number(d.windingTemperature));
-    dialog->findChild<QLineEdit *>("edtAmbientTemperature")->setText(number(d.ambientTemperature));
-    dialog->findChild<QLineEdit *>("edtHumidity")->setText(number(d.relativeHumidity));
-    dialog->findChild<QPlainTextEdit *>("pteNotes")->setPlainText(d.notes);
+    line(Field::WindingTemperature)->setText(number(d.windingTemperature));
+    line(Field::AmbientTemperature)->setText(number(d.ambientTemperature));
+    line(Field::Humidity)->setText(number(d.relativeHumidity));
+    WindowProbe::Details::field<QPlainTextEdit>(dialog, Field::Notes)->setPlainText(d.notes);
 }
 
 QPushButton *okButton(QDialog *dialog)
 {
-    return dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok);
+    return WindowProbe::Details::okButton(dialog);
 }
 
 QString describe(const ReportDetails &d)
@@ -120,18 +110,15 @@ class TestReportFlow : public QObject
     Q_OBJECT
 
 private:
-    ITestControl *driver = nullptr;
-    std::unique_ptr<Widget> w;
+    WindowFixture window;
     std::unique_ptr<QTemporaryDir> dir;
 
-    DataModel *resTable() const { return qobject_cast<DataModel *>(w->findChild<QTableView *>("tv")->model()); }
-    DataModelVolt *voltTable() const
-    {
-        return qobject_cast<DataModelVolt *>(w->findChild<QTableView *>("tvVolt")->model());
-    }
-    void showPage(int page) { w->findChild<QStackedWidget *>("stackedWgtTable")->setCurrentIndex(page); }
-    QAction *reportAction() const { return w->findChild<QAction *>("actionReport"); }
-    QString status() const { return w->statusBar()->currentMessage(); }
+    WindowProbe probe() const { return window.probe(); }
+    DataModel *resTable() const { return probe().table<DataModel>(0); }
+    DataModelVolt *voltTable() const { return probe().table<DataModelVolt>(1); }
+    void showPage(int page) { probe().showPage(page); }
+    QAction *reportAction() const { return probe().action(WindowProbe::Action::Report); }
+    QString status() const { return window.w->statusBar()->currentMessage(); }
     QStringList entries() const
     {
         return QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -152,19 +139,18 @@ private:
     // the flow.
     void answerReportDialog(ModalWatcher &watcher, const ReportDetails *details, QStringList *offered = nullptr)
     {
-        watcher.setDialogHandler([details, offered](QDialog *dialog) {
-            auto *report = qobject_cast<ReportDialog *>(dialog);
-            if (!report)
-                return;
-            if (offered)
-                *offered << report->windowTitle() << describe(report->details());
-            if (!details) {
-                report->reject();
-                return;
-            }
-            fill(report, *details);
-            okButton(report)->click();
-        });
+        watcher.setDialogHandler<ReportDialog>(
+            [details, offered](ReportDialog *report) {
+                if (offered)
+                    *offered << report->windowTitle() << describe(report->details());
+                if (!details) {
+                    report->reject();
+                    return;
+                }
+                fill(report, *details);
+                okButton(report)->click();
+            },
+            ModalWatcher::Others::Leave);
     }
 
     // Runs the action and waits for the report it starts to end; false when
@@ -179,35 +165,27 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        Q_INIT_RESOURCE(resources);
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
-    }
+    void initTestCase() { QVERIFY2(window.load(), WindowFixture::noDriver); }
 
     void init()
     {
-        driver->setDeviceCount(1);
-        driver->setOpenResult(true);
+        window.plugIn();
         QFile::remove(configFile("report.xml"));
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        w = std::make_unique<Widget>();
-        w->show();
+        window.open();
     }
 
     void cleanup()
     {
-        w.reset();
+        window.close();
         dir.reset();
     }
 
     void action()
     {
-        auto *bar = w->findChild<QToolBar *>("tbRecord");
-        const QList<QAction *> actions = bar->actions();
-        QCOMPARE(actions.indexOf(reportAction()), actions.indexOf(w->findChild<QAction *>("actionRecordings")) + 1);
+        const QList<QAction *> actions = probe().bar(WindowProbe::Bar::Record)->actions();
+        QCOMPARE(actions.indexOf(reportAction()), actions.indexOf(probe().action(WindowProbe::Action::Recordings)) + 1);
         QCOMPARE(reportAction()->text(), QStringLiteral("Report"));
         QCOMPARE(reportAction()->toolTip(), QStringLiteral("Write a test report of the table on show as a PDF file"));
         QVERIFY(!reportAction()->icon().isNull());
@@ -289,7 +267,7 @@ private slots:
         QCOMPARE(watcher.fileDialogs.size(), 1);
         QCOMPARE(watcher.fileDialogs.first().caption, QStringLiteral("Save the test report"));
         QCOMPARE(watcher.fileDialogs.first().nameFilters, QStringList({ kPdfFilter }));
-        QCOMPARE(watcher.fileDialogs.first().parent, w.get());
+        QCOMPARE(watcher.fileDialogs.first().parent, window.w.get());
         QVERIFY(watcher.messages.isEmpty());
         const QString path = dir->filePath(written);
         QCOMPARE(entries(), QStringList({ written }));
@@ -315,7 +293,7 @@ private slots:
             journal.endSession();
             QVERIFY(JournalFixtures::flushed(journal));
         }
-        w->openRecording(session, false);
+        window.w->openRecording(session, false);
         QTRY_COMPARE_WITH_TIMEOUT(resTable()->rowCount(), 4, 30000);
 
         ModalWatcher watcher;
@@ -400,8 +378,8 @@ private slots:
         }
         QVERIFY(entries().isEmpty());
         QVERIFY(QFile::exists(configFile("report.xml")));
-        w->close(); // saves options.xml
-        w.reset();
+        window.w->close(); // saves options.xml
+        window.close();
 
         QStringList elements;
         QXmlStreamReader options(contents(configFile("options.xml")));
@@ -415,8 +393,7 @@ private slots:
         QCOMPARE(elements,
                  QStringList({ "Geometry", "State", "SamplePoints", "Infinite", "SampleRate", "SkipRepeat" }));
 
-        w = std::make_unique<Widget>();
-        w->show();
+        window.open();
         fillResistance();
         ModalWatcher watcher;
         QStringList offered;
@@ -450,7 +427,7 @@ private slots:
         QCOMPARE(watcher.messages.size(), 1);
         const ModalWatcher::Message warning = watcher.messages.first();
         QCOMPARE(warning.icon, QMessageBox::Warning);
-        QCOMPARE(warning.parent, w.get());
+        QCOMPARE(warning.parent, window.w.get());
         const QString expected = QStringLiteral("The test report could not be written to %1:\n").arg(target);
         QVERIFY2(warning.text.startsWith(expected) && warning.text.size() > expected.size(), qPrintable(warning.text));
         QVERIFY(!QFileInfo::exists(target));
@@ -461,47 +438,50 @@ private slots:
     // measured values empty unless given, Ok only for values in range.
     void dialog_data()
     {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("field"); // a Field; -1 for none
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("all empty") << "" << "" << true;
-        QTest::newRow("winding temperature") << "edtWindingTemperature" << "155" << true;
-        QTest::newRow("winding temperature too high") << "edtWindingTemperature" << "251" << false;
-        QTest::newRow("ambient below zero") << "edtAmbientTemperature" << "-12.5" << true;
-        QTest::newRow("ambient only a sign") << "edtAmbientTemperature" << "-" << false;
-        QTest::newRow("humidity 100") << "edtHumidity" << "100" << true;
-        QTest::newRow("humidity over 100") << "edtHumidity" << "100.5" << false;
-        QTest::newRow("notes at the limit") << "pteNotes" << QString(2000, 'n') << true;
-        QTest::newRow("notes too long") << "pteNotes" << QString(2001, 'n') << false;
+        const int winding = int(Field::WindingTemperature), ambient = int(Field::AmbientTemperature);
+        const int humidity = int(Field::Humidity), notes = int(Field::Notes);
+        QTest::newRow("all empty") << -1 << "" << true;
+        QTest::newRow("winding temperature") << winding << "155" << true;
+        QTest::newRow("winding temperature too high") << winding << "251" << false;
+        QTest::newRow("ambient below zero") << ambient << "-12.5" << true;
+        QTest::newRow("ambient only a sign") << ambient << "-" << false;
+        QTest::newRow("humidity 100") << humidity << "100" << true;
+        QTest::newRow("humidity over 100") << humidity << "100.5" << false;
+        QTest::newRow("notes at the limit") << notes << QString(2000, 'n') << true;
+        QTest::newRow("notes too long") << notes << QString(2001, 'n') << false;
     }
 
     void dialog()
     {
-        QFETCH(QString, field);
+        QFETCH(int, field);
         QFETCH(QString, text);
         QFETCH(bool, ok);
         ReportDialog d;
-        auto *winding = d.findChild<QComboBox *>("cbWinding");
+        auto *winding = WindowProbe::Details::field<QComboBox>(&d, Field::Winding);
         QCOMPARE(winding->count(), 4);
         QCOMPARE(winding->itemText(1), QStringLiteral("before 1970: kV + 1 MΩ"));
         QCOMPARE(winding->itemText(2), QStringLiteral("form-wound from 1970, DC armature: 100 MΩ"));
         QCOMPARE(winding->itemText(3), QStringLiteral("random-wound, form-wound below 1 kV: 5 MΩ"));
-        auto *rated = d.findChild<QDoubleSpinBox *>("sbRatedKv");
+        auto *rated = WindowProbe::Details::field<QDoubleSpinBox>(&d, Field::RatedKv);
         for (int i = 0; i < 4; ++i) {
             winding->setCurrentIndex(i);
             QCOMPARE(rated->isEnabled(), i == 1);
         }
-        if (auto *line = d.findChild<QLineEdit *>(field))
+        QWidget *edited = field < 0 ? nullptr : WindowProbe::Details::field(&d, Field(field));
+        if (auto *line = qobject_cast<QLineEdit *>(edited))
             QTest::keyClicks(line, text);
-        else if (auto *notes = d.findChild<QPlainTextEdit *>(field))
+        else if (auto *notes = qobject_cast<QPlainTextEdit *>(edited))
             notes->setPlainText(text);
         QCOMPARE(okButton(&d)->isEnabled(), ok);
-        QCOMPARE(d.findChild<QLabel *>("lblProblem")->isVisibleTo(&d), !ok);
+        QCOMPARE(WindowProbe::Details::problem(&d)->isVisibleTo(&d), !ok);
         const ReportDetails details = d.details();
-        QVERIFY(!details.ambientTemperature || field == "edtAmbientTemperature");
-        QVERIFY(!details.relativeHumidity || field == "edtHumidity");
-        QVERIFY(!details.windingTemperature || field == "edtWindingTemperature");
-        if (ok && field == "edtAmbientTemperature")
+        QVERIFY(!details.ambientTemperature || field == int(Field::AmbientTemperature));
+        QVERIFY(!details.relativeHumidity || field == int(Field::Humidity));
+        QVERIFY(!details.windingTemperature || field == int(Field::WindingTemperature));
+        if (ok && field == int(Field::AmbientTemperature))
             QCOMPARE(*details.ambientTemperature, -12.5);
     }
 
@@ -529,7 +509,7 @@ private slots:
                 *why = error;
                 return written;
             },
-            "Writing", w.get());
+            "Writing", window.w.get());
         QSignalSpy finished(&job, &ReportJob::finished);
         job.start();
         QVERIFY(job.isRunning());
@@ -553,14 +533,14 @@ private slots:
                     QThread::msleep(2);
                 }
             },
-            "Writing the test report...", w.get());
+            "Writing the test report...", window.w.get());
         QSignalSpy finished(&job, &ReportJob::finished);
         job.start();
         QVERIFY(!job.progressDialog()); // not before the event loop has run for a moment
         QTRY_VERIFY_WITH_TIMEOUT(job.progressDialog() && job.progressDialog()->isVisible(), 30000);
         QProgressDialog *progress = job.progressDialog();
         QCOMPARE(progress->windowModality(), Qt::WindowModal);
-        QCOMPARE(progress->parentWidget(), w.get());
+        QCOMPARE(progress->parentWidget(), window.w.get());
         QCOMPARE(progress->labelText(), QStringLiteral("Writing the test report..."));
         QTRY_VERIFY(progress->value() > 0);
         QVERIFY(finished.isEmpty());
@@ -582,7 +562,7 @@ private slots:
                     returned = true;
                     return false;
                 },
-                "Writing", w.get());
+                "Writing", window.w.get());
             connect(&job, &ReportJob::finished, [&finished] { finished = true; });
             job.start();
             QTest::qWait(20);

@@ -1,14 +1,11 @@
 #include "dmmdata.h"
-#include "modalwatcher.h"
 #include "readings.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -16,53 +13,41 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include <memory>
-
 // The window shell: start-up, the meter link's actions and their states.
 class TestWindow : public QObject
 {
     Q_OBJECT
 
 private:
+    using Action = WindowProbe::Action;
+    using Bar = WindowProbe::Bar;
+    using Dock = WindowProbe::Dock;
+
+    WindowFixture window;
     ITestControl *driver = nullptr;
 
-    static QAction *action(QWidget *w, const char *name) { return w->findChild<QAction *>(QLatin1String(name)); }
-
-    static QString states(QWidget *w)
+    WindowProbe probe() const { return window.probe(); }
+    QAction *action(Action a) const { return probe().action(a); }
+    void trigger(Action a) const { probe().trigger(a); }
+    QString states() const { return probe().linkActions(); }
+    static QStringList names(std::initializer_list<Action> actions)
     {
-        QString s;
-        for (const char *name : {"actionConnect", "actionDisconnect", "actionStart", "actionStop"})
-            s += action(w, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return s;
+        QStringList out;
+        for (Action a : actions)
+            out << WindowProbe::name(a);
+        return out;
     }
 
-    static QStringList actionNames(const QList<QAction *> &actions)
-    {
-        QStringList names;
-        for (QAction *a : actions)
-            names << (a->objectName().isEmpty() ? QStringLiteral("<widget>") : a->objectName());
-        return names;
-    }
-
-    std::unique_ptr<Widget> makeWindow()
-    {
-        auto w = std::make_unique<Widget>();
-        w->show();
-        return w;
-    }
+    Widget *makeWindow() { return window.open(); }
 
     // The status bar's line about the link; empty while it is hidden.
-    static QString linkLine(QWidget *w)
-    {
-        auto *label = w->findChild<QLabel *>("lblLinkState");
-        return label->isVisible() ? label->text() : QString();
-    }
+    QString linkLine() const { return probe().notice(WindowProbe::Notice::Link); }
 
     // Whether the reading on the display is drawn greyed: its darkest pixel,
     // inside the frame, is no longer near black.
-    static bool greyedOut(QWidget *w)
+    bool greyedOut() const
     {
-        auto *lcd = w->findChild<QLineEdit *>("edtLCD");
+        QWidget *lcd = probe().field(WindowProbe::Text::Value);
         const QImage img = lcd->grab().toImage();
         const QRect inner = img.rect().adjusted(6, 6, -6, -6);
         int darkest = 255;
@@ -77,22 +62,22 @@ private:
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(resources);
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+        QVERIFY2(window.load(), WindowFixture::noDriver);
+        driver = window.driver;
     }
 
     void init()
     {
-        driver->setDeviceCount(1);
-        driver->setOpenResult(true);
+        window.plugIn();
         driver->presetOptions(false, 500, 1000, false);
         driver->clearCalls();
     }
 
+    void cleanup() { window.close(); }
+
     void startUp()
     {
-        auto w = makeWindow();
+        makeWindow();
         const QStringList calls = driver->calls();
         QVERIFY(calls.size() >= 2);
         QCOMPARE(calls.at(0), "setLibraryPath(" + QCoreApplication::applicationDirPath() + "/SLABHIDtoUART.dll)");
@@ -101,113 +86,115 @@ private slots:
 
     void form()
     {
-        auto w = makeWindow();
-        QCOMPARE(w->windowTitle(), QStringLiteral("K5206 v1.01 "));
+        Widget *w = makeWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("K5206 v" K5206_PROJECT_VERSION " "));
         QCOMPARE(w->size(), QSize(1000, 600));
         QVERIFY(!w->centralWidget());
         QVERIFY(w->isDockNestingEnabled());
         QVERIFY(w->menuBar()->actions().isEmpty());
         QVERIFY(!w->windowIcon().isNull());
 
-        auto *mainBar = w->findChild<QToolBar *>("mainToolBar");
-        QCOMPARE(actionNames(mainBar->actions()),
-                 QStringList({"actionConnect", "actionDisconnect", "actionOption", "<widget>", "actionManual",
-                              "actionClose"}));
-        QCOMPARE(mainBar->windowTitle(), QStringLiteral("Toolbar"));
-        QCOMPARE(actionNames(w->findChild<QToolBar *>("tbChart")->actions()),
-                 QStringList({"actionSaveImage", "actionDelete"}));
-        QCOMPARE(actionNames(w->findChild<QToolBar *>("tbRecord")->actions()),
-                 QStringList({"actionDelete", "actionExport", "actionRecordings", "actionReport"}));
+        const WindowProbe p = probe();
+        QCOMPARE(p.barContents(Bar::Main),
+                 names({Action::Connect, Action::Disconnect, Action::Option}) + QStringList("<widget>")
+                     + names({Action::Manual, Action::Close}));
+        QCOMPARE(p.bar(Bar::Main)->windowTitle(), QStringLiteral("Toolbar"));
+        QCOMPARE(p.barContents(Bar::Chart), names({Action::SaveImage, Action::Delete}));
+        QCOMPARE(p.barContents(Bar::Record),
+                 names({Action::Delete, Action::Export, Action::Recordings, Action::Report}));
 
-        auto *lcd = w->findChild<QDockWidget *>("dwLCD");
+        QDockWidget *lcd = p.dock(Dock::Display);
         QCOMPARE(lcd->minimumSize(), QSize(430, 320));
         QCOMPARE(lcd->maximumSize(), QSize(430, 320));
         QCOMPARE(w->dockWidgetArea(lcd), Qt::LeftDockWidgetArea);
-        QCOMPARE(w->dockWidgetArea(w->findChild<QDockWidget *>("dwRecord")), Qt::LeftDockWidgetArea);
-        QCOMPARE(w->dockWidgetArea(w->findChild<QDockWidget *>("dwChart")), Qt::RightDockWidgetArea);
+        QCOMPARE(w->dockWidgetArea(p.dock(Dock::Record)), Qt::LeftDockWidgetArea);
+        QCOMPARE(w->dockWidgetArea(p.dock(Dock::Chart)), Qt::RightDockWidgetArea);
 
-        QCOMPARE(w->findChild<QLabel *>("lblStoreNum")->text(), QStringLiteral("Store\n000/999"));
-        QCOMPARE(w->findChild<QLabel *>("lblDatetime")->text(), QStringLiteral("2019-01-01\n00:00:00"));
-        QCOMPARE(w->findChild<QLabel *>("lblVoltUnit")->text(), QStringLiteral("V"));
-        for (const char *name : {"label123", "lblUnit", "lblTestTime", "lblAbsorptionRatio", "lblTestCurrent",
-                                 "lblH1", "lblH2", "lblH3", "lblH4", "lblH5", "label_2"})
-            QVERIFY2(w->findChild<QLabel *>(name)->text().isEmpty(), name);
-        for (const char *name : {"stackedWgtDisplay", "stackedWgtTable", "stackedWgtChart"})
-            QCOMPARE(w->findChild<QStackedWidget *>(name)->currentIndex(), 0);
+        using Text = WindowProbe::Text;
+        QCOMPARE(p.text(Text::Memory), QStringLiteral("Store\n000/999"));
+        QCOMPARE(p.text(Text::MeterTime), QStringLiteral("2019-01-01\n00:00:00"));
+        QCOMPARE(p.text(Text::VoltUnit), QStringLiteral("V"));
+        for (Text empty : {Text::Unit, Text::TestCurrent, Text::SetVoltage, Text::OutputVoltage})
+            QVERIFY(p.text(empty).isEmpty());
+        for (QLabel *blank : p.blankLabels())
+            QVERIFY2(blank->text().isEmpty(), qPrintable(blank->objectName()));
+        using Stack = WindowProbe::Stack;
+        for (Stack stack : {Stack::Display, Stack::Table, Stack::Chart})
+            QCOMPARE(p.page(stack), 0);
 
-        QCOMPARE(action(w.get(), "actionDisconnect")->text(), QStringLiteral("&Disconnect"));
-        QCOMPARE(action(w.get(), "actionExport")->toolTip(), QStringLiteral("Export the records to a file"));
-        QCOMPARE(action(w.get(), "actionDisconnect")->toolTip(), QStringLiteral("Disconnect"));
-        QVERIFY(action(w.get(), "actionChart")->isCheckable());
-        QVERIFY(!action(w.get(), "actionConnect")->icon().isNull());
+        QCOMPARE(action(Action::Disconnect)->text(), QStringLiteral("&Disconnect"));
+        QCOMPARE(action(Action::Export)->toolTip(), QStringLiteral("Export the records to a file"));
+        QCOMPARE(action(Action::Disconnect)->toolTip(), QStringLiteral("Disconnect"));
+        QVERIFY(action(Action::Chart)->isCheckable());
+        QVERIFY(!action(Action::Connect)->icon().isNull());
     }
 
     // Enabled states of Connect, Disconnect, Start and Stop as the link
     // opens and closes and devices come and go.
     void linkStates()
     {
-        auto w = makeWindow();
-        QCOMPARE(states(w.get()), QStringLiteral("1011"));
+        makeWindow();
+        QCOMPARE(states(), QStringLiteral("1011"));
         driver->emitUsbRefreshed(0);
-        QCOMPARE(states(w.get()), QStringLiteral("0011"));
+        QCOMPARE(states(), QStringLiteral("0011"));
         driver->emitUsbRefreshed(2);
-        QCOMPARE(states(w.get()), QStringLiteral("1011"));
+        QCOMPARE(states(), QStringLiteral("1011"));
 
-        action(w.get(), "actionConnect")->trigger();
+        trigger(Action::Connect);
         QVERIFY(driver->calls().contains("open"));
-        QCOMPARE(states(w.get()), QStringLiteral("0110"));
+        QCOMPARE(states(), QStringLiteral("0110"));
 
         // A device plugged in while the link is open enables Connect again.
         driver->emitUsbRefreshed(1);
-        QCOMPARE(states(w.get()), QStringLiteral("1110"));
+        QCOMPARE(states(), QStringLiteral("1110"));
         driver->emitOpened();
-        QCOMPARE(states(w.get()), QStringLiteral("0110"));
+        QCOMPARE(states(), QStringLiteral("0110"));
 
         driver->clearCalls();
-        action(w.get(), "actionDisconnect")->trigger();
+        trigger(Action::Disconnect);
         QCOMPARE(driver->calls().first(), QStringLiteral("close"));
-        QCOMPARE(states(w.get()), QStringLiteral("1000"));
+        QCOMPARE(states(), QStringLiteral("1000"));
     }
 
     void noDeviceAtStart()
     {
         driver->setDeviceCount(0);
-        auto w = makeWindow();
-        QCOMPARE(states(w.get()), QStringLiteral("0011"));
+        makeWindow();
+        QCOMPARE(states(), QStringLiteral("0011"));
         driver->emitUsbRefreshed(1);
-        QVERIFY(action(w.get(), "actionConnect")->isEnabled());
+        QVERIFY(probe().enabled(Action::Connect));
     }
 
     void openFailureIsReported()
     {
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         driver->setOpenResult(false);
         ModalWatcher watcher;
-        action(w.get(), "actionConnect")->trigger();
+        trigger(Action::Connect);
         QCOMPARE(watcher.messages.size(), 1);
         const ModalWatcher::Message m = watcher.messages.first();
         QCOMPARE(m.text, QStringLiteral("Failed to open device."));
         QVERIFY(m.title.isEmpty());
         QCOMPARE(m.icon, QMessageBox::Critical);
         QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(m.parent, w.get());
-        QCOMPARE(states(w.get()), QStringLiteral("1011"));
+        QCOMPARE(m.parent, w);
+        QCOMPARE(states(), QStringLiteral("1011"));
     }
 
     // Closing with the link open closes it before the settings are written
     // (which reads the options back from the driver).
     void closeClosesTheLinkFirst()
     {
-        auto w = makeWindow();
-        action(w.get(), "actionConnect")->trigger();
+        Widget *w = makeWindow();
+        trigger(Action::Connect);
         driver->clearCalls();
-        action(w.get(), "actionClose")->trigger();
+        trigger(Action::Close);
         QVERIFY(!w->isVisible());
         const QStringList calls = driver->calls();
         QVERIFY(!calls.isEmpty());
         QCOMPARE(calls.first(), QStringLiteral("close"));
         driver->clearCalls();
-        w.reset();
+        window.close();
         QCOMPARE(driver->calls(), QStringList({"close"}));
     }
 
@@ -215,22 +202,21 @@ private slots:
     // the pages turn to the voltage side.
     void readingFromWorkerThread()
     {
-        auto w = makeWindow();
+        makeWindow();
         auto *d = new DmmData;
-        d->setReadingKind(1);
+        d->setReadingKind(DmmData::Voltage);
         d->setValueText("230.1");
         d->setIsDc(false);
         d->setTimeStamp(QDateTime::currentDateTime());
         driver->emitDisplayFromThreads({d}, 1);
-        auto *pages = w->findChild<QStackedWidget *>("stackedWgtDisplay");
-        QTRY_COMPARE(pages->currentIndex(), 1);
+        QTRY_COMPARE(probe().page(WindowProbe::Stack::Display), 1);
     }
 
     // The driver's messages show in the status bar, the newest in place of
     // the one before, each for at least 10 s.
     void driverMessagesInTheStatusBar()
     {
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         driver->emitMessage(QStringLiteral("Skipped 3 bytes of line noise or damaged frames."));
         QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Skipped 3 bytes of line noise or damaged frames."));
         driver->emitMessage(QStringLiteral("The meter has not answered for 5 s."));
@@ -268,42 +254,42 @@ private slots:
     {
         QFETCH(QStringList, messages);
         QFETCH(QString, line);
-        auto w = makeWindow();
-        action(w.get(), "actionConnect")->trigger();
+        Widget *w = makeWindow();
+        trigger(Action::Connect);
         sendReading(QStringLiteral("12.5"));
-        QVERIFY(!greyedOut(w.get()));
-        QCOMPARE(linkLine(w.get()), QString());
+        QVERIFY(!greyedOut());
+        QCOMPARE(linkLine(), QString());
 
         for (const QString &m : messages)
             driver->emitMessage(m);
         driver->emitClosed();
-        QCOMPARE(states(w.get()), QStringLiteral("1000"));
-        QCOMPARE(linkLine(w.get()), line);
-        QVERIFY(greyedOut(w.get()));
+        QCOMPARE(states(), QStringLiteral("1000"));
+        QCOMPARE(linkLine(), line);
+        QVERIFY(greyedOut());
         // The reason is not said twice.
         if (!messages.isEmpty())
             QCOMPARE(w->statusBar()->currentMessage(), QString());
-        QCOMPARE(w->findChild<QLineEdit *>("edtLCD")->text(), QStringLiteral("12.5"));
+        QCOMPARE(probe().text(WindowProbe::Text::Value), QStringLiteral("12.5"));
 
         // Connected again, the old values stay grey until a reading comes.
-        action(w.get(), "actionConnect")->trigger();
-        QCOMPARE(linkLine(w.get()), QString());
-        QVERIFY(greyedOut(w.get()));
+        trigger(Action::Connect);
+        QCOMPARE(linkLine(), QString());
+        QVERIFY(greyedOut());
         sendReading(QStringLiteral("13.0"));
-        QVERIFY(!greyedOut(w.get()));
+        QVERIFY(!greyedOut());
     }
 
     // Disconnect closes the link as asked: nothing is reported lost.
     void disconnectIsNoLoss()
     {
-        auto w = makeWindow();
-        action(w.get(), "actionConnect")->trigger();
+        makeWindow();
+        trigger(Action::Connect);
         sendReading(QStringLiteral("12.5"));
         driver->emitMessage(QStringLiteral("The meter answers again."));
-        action(w.get(), "actionDisconnect")->trigger();
-        QCOMPARE(states(w.get()), QStringLiteral("1000"));
-        QCOMPARE(linkLine(w.get()), QString());
-        QVERIFY(!greyedOut(w.get()));
+        trigger(Action::Disconnect);
+        QCOMPARE(states(), QStringLiteral("1000"));
+        QCOMPARE(linkLine(), QString());
+        QVERIFY(!greyedOut());
     }
 
     // Connected, but no reading for max(3 x sample rate, 2 s): the display
@@ -311,17 +297,17 @@ private slots:
     void silentMeterGreysTheDisplay()
     {
         driver->presetOptions(false, 800, 1000, false);
-        auto w = makeWindow();
+        makeWindow();
         driver->presetOptions(false, 800, 1000, false);
-        action(w.get(), "actionConnect")->trigger();
+        trigger(Action::Connect);
         sendReading(QStringLiteral("12.5"));
-        QVERIFY(!greyedOut(w.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!linkLine(w.get()).isEmpty(), 30000);
-        QCOMPARE(linkLine(w.get()), QStringLiteral("No reading from the meter for 2.4 s: the display is not live."));
-        QVERIFY(greyedOut(w.get()));
+        QVERIFY(!greyedOut());
+        QTRY_VERIFY_WITH_TIMEOUT(!linkLine().isEmpty(), 30000);
+        QCOMPARE(linkLine(), QStringLiteral("No reading from the meter for 2.4 s: the display is not live."));
+        QVERIFY(greyedOut());
         sendReading(QStringLiteral("12.6"));
-        QCOMPARE(linkLine(w.get()), QString());
-        QVERIFY(!greyedOut(w.get()));
+        QCOMPARE(linkLine(), QString());
+        QVERIFY(!greyedOut());
     }
 };
 

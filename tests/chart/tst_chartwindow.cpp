@@ -1,11 +1,8 @@
 #include "dmmchart.h"
-#include "modalwatcher.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "lockedfolder.h"
+#include "windowfixture.h"
 
-#include <QAction>
 #include <QImageReader>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,16 +15,16 @@ class TestChartWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<Widget> makeWindow()
+    WindowFixture window;
+
+    // A shown window; null when it was not exposed.
+    Widget *makeWindow()
     {
-        auto w = std::make_unique<Widget>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            return nullptr;
-        return w;
+        window.open();
+        return QTest::qWaitForWindowExposed(window.w.get()) ? window.w.get() : nullptr;
     }
 
-    static DMMChart *chart(QWidget *w, const char *name) { return w->findChild<DMMChart *>(QLatin1String(name)); }
+    DMMChart *chart(int page) const { return window.probe().chart(page); }
 
     static void addPoints(DMMChart *c, int count, double scale)
     {
@@ -36,7 +33,7 @@ private:
             c->appendPoint(new ChartPoint(scale * (i % 7), t.addSecs(i), QStringLiteral("%1").arg(i)), 0);
     }
 
-    static void save(QWidget *w) { w->findChild<QAction *>(QStringLiteral("actionSaveImage"))->trigger(); }
+    void save() const { window.probe().trigger(WindowProbe::Action::SaveImage); }
 
     static QImage displayed(DMMChart *c)
     {
@@ -45,29 +42,25 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        Q_INIT_RESOURCE(resources);
-        QVERIFY2(loadedTestDriver(), "the test driver is not in the Lib folder beside the test");
-    }
+    void initTestCase() { QVERIFY2(window.load(), WindowFixture::noDriver); }
+
+    void cleanup() { window.close(); }
 
     void chartsAreSetUp_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("page");
         QTest::addColumn<QString>("yTitle");
-        QTest::newRow("resistance") << "chart" << "Value(M)";
-        QTest::newRow("voltage") << "chartVolt" << "Value(V)";
+        QTest::newRow("resistance") << 0 << "Value(M)";
+        QTest::newRow("voltage") << 1 << "Value(V)";
     }
 
     void chartsAreSetUp()
     {
-        QFETCH(QString, name);
+        QFETCH(int, page);
         QFETCH(QString, yTitle);
-        auto w = makeWindow();
-        QVERIFY(w);
-        auto *stack = w->findChild<QStackedWidget *>(QStringLiteral("stackedWgtChart"));
-        stack->setCurrentIndex(name == QLatin1String("chart") ? 0 : 1);
-        DMMChart *c = w->findChild<DMMChart *>(name);
+        QVERIFY(makeWindow());
+        window.probe().showPage(page);
+        DMMChart *c = chart(page);
         QVERIFY(c);
         QTRY_VERIFY(c->isVisible());
         QCOMPARE(c->leftMargin(), 70);
@@ -100,30 +93,30 @@ private slots:
         QFETCH(QString, written);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         QVERIFY(w);
-        DMMChart *res = chart(w.get(), "chart");
-        DMMChart *volt = chart(w.get(), "chartVolt");
+        DMMChart *res = chart(0);
+        DMMChart *volt = chart(1);
         addPoints(res, 40, 1e6);
         addPoints(volt, 15, 250);
-        w->findChild<QStackedWidget *>(QStringLiteral("stackedWgtChart"))->setCurrentIndex(page);
+        window.probe().showPage(page);
         DMMChart *shown = page == 0 ? res : volt;
         QTRY_VERIFY(shown->isVisible());
         const QImage expected = displayed(shown);
 
         ModalWatcher watcher;
         watcher.setFileAnswer(dir.filePath(typed));
-        save(w.get());
+        save();
 
         QCOMPARE(watcher.fileDialogs.size(), 1);
         QCOMPARE(watcher.fileDialogs.first().caption, QStringLiteral("Export the chart to a JPEG file."));
         QCOMPARE(watcher.fileDialogs.first().nameFilters, QStringList{QStringLiteral("JPEG File(*.jpg)")});
-        QCOMPARE(watcher.fileDialogs.first().parent, w.get());
+        QCOMPARE(watcher.fileDialogs.first().parent, w);
         QTRY_COMPARE(watcher.messages.size(), 1);
         QCOMPARE(watcher.messages.first().text, QStringLiteral("The chart is exported successfully."));
         QCOMPARE(watcher.messages.first().title, QString());
         QCOMPARE(watcher.messages.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(watcher.messages.first().parent, w.get());
+        QCOMPARE(watcher.messages.first().parent, w);
 
         QVERIFY(QFile::exists(dir.filePath(written)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
@@ -149,12 +142,11 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        auto w = makeWindow();
-        QVERIFY(w);
-        addPoints(chart(w.get(), "chart"), 10, 3);
+        QVERIFY(makeWindow());
+        addPoints(chart(0), 10, 3);
         ModalWatcher watcher;
         watcher.setFileAnswer(QString());
-        save(w.get());
+        save();
         QCOMPARE(watcher.fileDialogs.size(), 1);
         QTest::qWait(50);
         QCOMPARE(watcher.messages.size(), 0);
@@ -175,37 +167,25 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, cause);
-        QTemporaryDir dir;
+        LockedFolder dir(QStringLiteral("chart.jpg"));
         QVERIFY(dir.isValid());
-        QVERIFY(QDir(dir.path()).mkdir("locked"));
-        {
-            QFile earlier(dir.filePath("locked/chart.jpg"));
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            earlier.write("earlier");
-        }
-        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
-        struct Unlock
-        {
-            QString path;
-            ~Unlock() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
-        } unlock{dir.filePath("locked")};
-        if (path.startsWith("locked") && QFileInfo(dir.filePath("locked")).isWritable())
+        if (path.startsWith("locked") && !dir.locks())
             QSKIP("this user may write into any folder");
 
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         QVERIFY(w);
-        addPoints(chart(w.get(), "chart"), 10, 3);
+        addPoints(chart(0), 10, 3);
         ModalWatcher watcher;
         watcher.setFileAnswer(dir.filePath(path));
         // The file dialog's question before replacing the earlier file.
         watcher.setMessageAnswer(QMessageBox::Yes);
-        save(w.get());
+        save();
         QTRY_VERIFY(!watcher.messages.isEmpty() && watcher.messages.last().icon == QMessageBox::Warning);
         QTest::qWait(50);
         const ModalWatcher::Message m = watcher.messages.last();
         for (const ModalWatcher::Message &other : watcher.messages.mid(0, watcher.messages.size() - 1))
             QVERIFY2(other.text.contains("already exists"), qPrintable(other.text));
-        QCOMPARE(m.parent, w.get());
+        QCOMPARE(m.parent, w);
         const QStringList lines = m.text.split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0), QStringLiteral("The chart was not saved to %1.").arg(QDir::toNativeSeparators(dir.filePath(path))));
@@ -240,13 +220,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("keep me");
         }
-        auto w = makeWindow();
-        QVERIFY(w);
-        addPoints(chart(w.get(), "chart"), 10, 3);
+        QVERIFY(makeWindow());
+        addPoints(chart(0), 10, 3);
         ModalWatcher watcher;
         watcher.setFileAnswer(dir.filePath("run.2024"));
         watcher.setMessageAnswer(QMessageBox::StandardButton(answer));
-        save(w.get());
+        save();
         QTRY_VERIFY(!watcher.messages.isEmpty());
         QVERIFY(watcher.messages.first().text.contains(QStringLiteral("run.2024.jpg")));
         QCOMPARE(watcher.messages.first().buttons, QMessageBox::Yes | QMessageBox::No);

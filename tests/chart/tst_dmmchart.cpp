@@ -1,4 +1,5 @@
 #include "chartfixture.h"
+#include "lockedfolder.h"
 
 #include <QImageReader>
 #include <QRegularExpression>
@@ -434,23 +435,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
+        LockedFolder dir(QStringLiteral("chart.png"));
         QVERIFY(dir.isValid());
-        QVERIFY(QDir(dir.path()).mkdir("locked"));
-        {
-            QFile plain(dir.filePath("plain"));
-            QVERIFY(plain.open(QIODevice::WriteOnly));
-            QFile earlier(dir.filePath("locked/chart.png"));
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            earlier.write("earlier");
-        }
-        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
-        struct Unlock
-        {
-            QString path;
-            ~Unlock() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
-        } unlock{dir.filePath("locked")};
-        if (name.startsWith("locked") && QFileInfo(dir.filePath("locked")).isWritable())
+        if (name.startsWith("locked") && !dir.locks())
             QSKIP("this user may write into any folder");
 
         auto chart = F::make(400, 200);

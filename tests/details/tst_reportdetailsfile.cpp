@@ -1,5 +1,6 @@
 #include "reportdetailsfile.h"
 #include "reportdetailslimits.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -57,17 +58,8 @@ ReportDetails full()
     return d;
 }
 
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using TestFiles::contents;
+using TestFiles::put;
 
 } // namespace
 

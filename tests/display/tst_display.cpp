@@ -1,18 +1,13 @@
 #include "dmmdata.h"
 #include "readings.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "windowfixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
-
-#include <memory>
 
 using Info = DmmData::Info;
 
@@ -22,27 +17,26 @@ class TestDisplay : public QObject
     Q_OBJECT
 
 private:
-    ITestControl *driver = nullptr;
-    std::unique_ptr<Widget> w;
+    using Text = WindowProbe::Text;
+    using Stack = WindowProbe::Stack;
 
-    QString text(const char *name) const
-    {
-        if (auto *label = w->findChild<QLabel *>(QLatin1String(name)))
-            return label->text();
-        return w->findChild<QLineEdit *>(QLatin1String(name))->text();
-    }
-    QTableWidget *param() const { return w->findChild<QTableWidget *>("twParam"); }
+    WindowFixture window;
+    ITestControl *driver = nullptr;
+
+    WindowProbe probe() const { return window.probe(); }
+    QString text(Text t) const { return probe().text(t); }
+    QTableWidget *param() const { return probe().parameters(); }
     QString cell(int row, int column) const { return param()->item(row, column)->text(); }
-    int pageOf(const char *name) const { return w->findChild<QStackedWidget *>(QLatin1String(name))->currentIndex(); }
-    int rows(const char *view) const { return w->findChild<QTableView *>(QLatin1String(view))->model()->rowCount(); }
+    int pageOf(Stack stack) const { return probe().page(stack); }
+    int rows(int page) const { return probe().rows(page); }
 
     // Every text of the display dock, to see what a reading left alone.
     QStringList displayTexts() const
     {
         QStringList texts;
-        for (const char *name : {"lblH3", "lblH4", "edtLCD", "lblUnit", "lblTestCurrent", "lblStoreNum",
-                                 "lblDatetime", "edtLCDVolt", "lblVoltUnit"})
-            texts << text(name);
+        for (Text t : {Text::SetVoltage, Text::OutputVoltage, Text::Value, Text::Unit, Text::TestCurrent,
+                       Text::Memory, Text::MeterTime, Text::Volts, Text::VoltUnit})
+            texts << text(t);
         for (int row = 0; row < 4; ++row)
             texts << cell(row, 1) << cell(row, 2);
         return texts;
@@ -53,21 +47,14 @@ private:
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(resources);
+        QVERIFY2(window.load(), WindowFixture::noDriver);
         Readings::applyTestLocale();
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+        driver = window.driver;
     }
 
-    void init()
-    {
-        w = std::make_unique<Widget>();
-        w->show();
-        // After the show, which may hand the driver options from a settings file.
-        driver->presetOptions(false, 500, 1000, true);
-    }
+    void init() { window.open({ false, 500, 1000, true }); }
 
-    void cleanup() { w.reset(); }
+    void cleanup() { window.close(); }
 
     void paramTableSetUp()
     {
@@ -101,10 +88,9 @@ private slots:
 
     void recordViewsSetUp()
     {
-        const QList<QPair<const char *, QList<int>>> views = {{"tv", {60, 135, 60, 40, 60, 43}},
-                                                                {"tvVolt", {60, 135, 60, 40}}};
+        const QList<QPair<int, QList<int>>> views = {{0, {60, 135, 60, 40, 60, 43}}, {1, {60, 135, 60, 40}}};
         for (const auto &view : views) {
-            auto *v = w->findChild<QTableView *>(QLatin1String(view.first));
+            QTableView *v = probe().view(view.first);
             QCOMPARE(v->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
             QVERIFY(!v->horizontalHeader()->sectionsClickable());
             QCOMPARE(v->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -112,8 +98,8 @@ private slots:
             for (int column = 0; column < view.second.size(); ++column)
                 QCOMPARE(v->columnWidth(column), view.second.at(column));
         }
-        QCOMPARE(w->findChild<QTableView *>("tv")->model()->metaObject()->className(), "DataModel");
-        QCOMPARE(w->findChild<QTableView *>("tvVolt")->model()->metaObject()->className(), "DataModelVolt");
+        QCOMPARE(probe().table(0)->metaObject()->className(), "DataModel");
+        QCOMPARE(probe().table(1)->metaObject()->className(), "DataModelVolt");
     }
 
     void resistanceTexts_data()
@@ -124,7 +110,7 @@ private slots:
         QTest::addColumn<int>("output");
         QTest::addColumn<double>("current");
         QTest::addColumn<QString>("currentPrefix");
-        QTest::addColumn<QStringList>("expected"); // lblH3, lblH4, edtLCD, lblUnit, lblTestCurrent
+        QTest::addColumn<QStringList>("expected"); // set, output, value, unit, test current
 
         const QString ohm(QChar(0x03A9));
         QTest::newRow("typical") << "12.5" << "M" << 500 << 498 << 2.0 << "m"
@@ -171,11 +157,12 @@ private slots:
         d->setTestCurrent(current);
         d->setCurrentPrefix(currentPrefix);
         send(d);
-        QCOMPARE(QStringList({text("lblH3"), text("lblH4"), text("edtLCD"), text("lblUnit"), text("lblTestCurrent")}),
+        QCOMPARE(QStringList({text(Text::SetVoltage), text(Text::OutputVoltage), text(Text::Value), text(Text::Unit),
+                              text(Text::TestCurrent)}),
                  expected);
-        QCOMPARE(text("lblDatetime"), QStringLiteral("2024-03-01\n09:00:00"));
-        for (const char *name : {"lblH1", "lblH2", "lblH5", "lblTestTime", "lblAbsorptionRatio", "label123", "label_2"})
-            QVERIFY2(text(name).isEmpty(), name);
+        QCOMPARE(text(Text::MeterTime), QStringLiteral("2024-03-01\n09:00:00"));
+        for (QLabel *blank : probe().blankLabels())
+            QVERIFY2(blank->text().isEmpty(), qPrintable(blank->objectName()));
     }
 
     void meterDateTime_data()
@@ -194,7 +181,7 @@ private slots:
         DmmData *d = Readings::liveResistance("1");
         d->setMeterTime(time);
         send(d);
-        QCOMPARE(text("lblDatetime"), expected);
+        QCOMPARE(text(Text::MeterTime), expected);
     }
 
     void memorySlot_data()
@@ -230,8 +217,8 @@ private slots:
         d->setStoreInfo(store);
         d->setLoadInfo(load);
         send(d);
-        QCOMPARE(w->findChild<QLabel *>("lblStoreNum")->isVisibleTo(w.get()), visible);
-        QCOMPARE(text("lblStoreNum"), expected);
+        QCOMPARE(probe().shown(Text::Memory), visible);
+        QCOMPARE(text(Text::Memory), expected);
     }
 
     // While the indicator is hidden it keeps the text it had last.
@@ -241,8 +228,8 @@ private slots:
         d->setLoadInfo(Info(true, {0, 4, 2}));
         send(d);
         send(Readings::liveResistance("2"));
-        QVERIFY(!w->findChild<QLabel *>("lblStoreNum")->isVisibleTo(w.get()));
-        QCOMPARE(text("lblStoreNum"), QStringLiteral("Load\n42/999"));
+        QVERIFY(!probe().shown(Text::Memory));
+        QCOMPARE(text(Text::Memory), QStringLiteral("Load\n42/999"));
     }
 
     void parameterRows_data()
@@ -261,12 +248,14 @@ private slots:
         QTest::newRow("timer without flag still written")
             << Info(false, {12, 30}) << Info(false, {0, 0, 0, 0, 3}) << 135 << 0 << "0010"
             << QStringList{"12m30s", "000 M", "", "1.35", "0.00"};
-        QTest::newRow("compare pass") << Info(false, {0, 0}) << Info(true, {1, 0, 0, 0, 1}) << 0 << 0 << "0100"
-                                      << QStringList{"0m0s", "100 M", "Pass", "0.00", "0.00"};
-        QTest::newRow("compare fail in G") << Info(false, {0, 0}) << Info(true, {2, 5, 0, 1, 2}) << 0 << 0 << "0100"
-                                           << QStringList{"0m0s", "250 G", "Fail", "0.00", "0.00"};
+        QTest::newRow("compare pass")
+            << Info(false, {0, 0}) << Info(true, {1, 0, 0, 0, DmmData::ComparePass}) << 0 << 0 << "0100"
+            << QStringList{"0m0s", "100 M", "Pass", "0.00", "0.00"};
+        QTest::newRow("compare fail in G")
+            << Info(false, {0, 0}) << Info(true, {2, 5, 0, 1, DmmData::CompareFail}) << 0 << 0 << "0100"
+            << QStringList{"0m0s", "250 G", "Fail", "0.00", "0.00"};
         QTest::newRow("compare invalid, other selector")
-            << Info(false, {0, 0}) << Info(true, {0, 5, 0, 7, 0}) << 0 << 0 << "0100"
+            << Info(false, {0, 0}) << Info(true, {0, 5, 0, 7, DmmData::CompareInvalid}) << 0 << 0 << "0100"
             << QStringList{"0m0s", "050 M", "Invalid", "0.00", "0.00"};
         QTest::newRow("compare no result") << Info(false, {0, 0}) << Info(true, {1, 0, 0, 0, 3}) << 0 << 0 << "0100"
                                            << QStringList{"0m0s", "100 M", "", "0.00", "0.00"};
@@ -274,8 +263,8 @@ private slots:
                                 << QStringList{"0m0s", "000 M", "", "1.00", "4.12"};
         QTest::newRow("negative ratio") << Info(false, {0, 0}) << Info(false, {0, 0, 0, 0, 5}) << -5 << 0 << "0010"
                                         << QStringList{"0m0s", "000 M", "", "-0.05", "0.00"};
-        QTest::newRow("all") << Info(true, {0, 59}) << Info(true, {9, 9, 9, 1, 1}) << 1 << 99999 << "1111"
-                             << QStringList{"0m59s", "999 G", "Pass", "0.01", "999.99"};
+        QTest::newRow("all") << Info(true, {0, 59}) << Info(true, {9, 9, 9, 1, DmmData::ComparePass}) << 1 << 99999
+                             << "1111" << QStringList{"0m59s", "999 G", "Pass", "0.01", "999.99"};
         QTest::newRow("short lists read as zeros") << Info(true, {3}) << Info(true, {4, 2}) << 0 << 0 << "1100"
                                                    << QStringList{"3m0s", "420 M", "Invalid", "0.00", "0.00"};
         QTest::newRow("empty lists") << Info(true, {}) << Info(true, {}) << 0 << 0 << "1100"
@@ -302,9 +291,9 @@ private slots:
 
         QTableWidget *t = param();
         if (shownRows == "-") {
-            QVERIFY(!t->isVisibleTo(w.get()));
+            QVERIFY(!t->isVisibleTo(window.w.get()));
         } else {
-            QVERIFY(t->isVisibleTo(w.get()));
+            QVERIFY(t->isVisibleTo(window.w.get()));
             QString shown;
             for (int row = 0; row < 4; ++row)
                 shown += t->isRowHidden(row) ? QLatin1Char('0') : QLatin1Char('1');
@@ -331,8 +320,8 @@ private slots:
         QFETCH(bool, dc);
         QFETCH(QString, unit);
         send(Readings::voltage(value, dc));
-        QCOMPARE(text("edtLCDVolt"), value);
-        QCOMPARE(text("lblVoltUnit"), unit);
+        QCOMPARE(text(Text::Volts), value);
+        QCOMPARE(text(Text::VoltUnit), unit);
     }
 
     // Page turns and what each kind of reading shows and records.
@@ -346,15 +335,17 @@ private slots:
         QTest::addColumn<int>("resRows");
         QTest::addColumn<int>("voltRows");
 
-        QTest::newRow("live resistance") << 0 << 1 << 0 << true << false << 1 << 0;
-        QTest::newRow("stored resistance") << 0 << 0 << 0 << false << false << 1 << 0;
-        QTest::newRow("resistance, origin 2") << 0 << 2 << 0 << false << false << 0 << 0;
-        QTest::newRow("resistance, origin -1") << 0 << -1 << 0 << false << false << 0 << 0;
-        QTest::newRow("voltage") << 1 << 1 << 1 << false << true << 0 << 1;
-        QTest::newRow("voltage, origin 0") << 1 << 0 << 1 << false << true << 0 << 1;
-        QTest::newRow("voltage, origin 9") << 1 << 9 << 1 << false << true << 0 << 1;
-        QTest::newRow("kind 2") << 2 << 1 << 0 << false << false << 0 << 0;
-        QTest::newRow("kind -1") << -1 << 0 << 0 << false << false << 0 << 0;
+        const int res = DmmData::Resistance, volt = DmmData::Voltage;
+        const int live = DmmData::Live, stored = DmmData::Stored;
+        QTest::newRow("live resistance") << res << live << 0 << true << false << 1 << 0;
+        QTest::newRow("stored resistance") << res << stored << 0 << false << false << 1 << 0;
+        QTest::newRow("resistance, origin 2") << res << 2 << 0 << false << false << 0 << 0;
+        QTest::newRow("resistance, origin -1") << res << -1 << 0 << false << false << 0 << 0;
+        QTest::newRow("voltage") << volt << live << 1 << false << true << 0 << 1;
+        QTest::newRow("voltage, origin 0") << volt << stored << 1 << false << true << 0 << 1;
+        QTest::newRow("voltage, origin 9") << volt << 9 << 1 << false << true << 0 << 1;
+        QTest::newRow("kind 2") << 2 << live << 0 << false << false << 0 << 0;
+        QTest::newRow("kind -1") << -1 << stored << 0 << false << false << 0 << 0;
     }
 
     void dispatch()
@@ -372,8 +363,8 @@ private slots:
             send(Readings::voltage("0"));
         else
             send(Readings::liveResistance("0"));
-        const int resBefore = rows("tv");
-        const int voltBefore = rows("tvVolt");
+        const int resBefore = rows(0);
+        const int voltBefore = rows(1);
         const QStringList before = displayTexts();
 
         QPointer<DmmData> d = Readings::ofKind(kind, origin, QStringLiteral("42.0"));
@@ -381,16 +372,16 @@ private slots:
         d->setIsDc(true);
         send(d);
 
-        for (const char *pages : {"stackedWgtDisplay", "stackedWgtTable", "stackedWgtChart"})
-            QCOMPARE(pageOf(pages), page);
-        QCOMPARE(text("edtLCD") == "42.0", showsResistance);
+        for (Stack stack : {Stack::Display, Stack::Table, Stack::Chart})
+            QCOMPARE(pageOf(stack), page);
+        QCOMPARE(text(Text::Value) == "42.0", showsResistance);
         QCOMPARE(cell(0, 1) == "1m1s", showsResistance);
-        QCOMPARE(text("edtLCDVolt") == "42.0", showsVoltage);
-        QCOMPARE(text("lblVoltUnit") == "VDC", showsVoltage);
+        QCOMPARE(text(Text::Volts) == "42.0", showsVoltage);
+        QCOMPARE(text(Text::VoltUnit) == "VDC", showsVoltage);
         if (!showsResistance && !showsVoltage)
             QCOMPARE(displayTexts(), before);
-        QCOMPARE(rows("tv") - resBefore, resRows);
-        QCOMPARE(rows("tvVolt") - voltBefore, voltRows);
+        QCOMPARE(rows(0) - resBefore, resRows);
+        QCOMPARE(rows(1) - voltBefore, voltRows);
         QCOMPARE(d.isNull(), resRows + voltRows == 0);
     }
 
@@ -400,9 +391,9 @@ private slots:
         send(Readings::liveResistance("3.3"));
         send(Readings::voltage("230"));
         send(Readings::storedResistance("9.9"));
-        QCOMPARE(text("edtLCD"), QStringLiteral("3.3"));
-        QCOMPARE(text("edtLCDVolt"), QStringLiteral("230"));
-        QCOMPARE(pageOf("stackedWgtDisplay"), 0);
+        QCOMPARE(text(Text::Value), QStringLiteral("3.3"));
+        QCOMPARE(text(Text::Volts), QStringLiteral("230"));
+        QCOMPARE(pageOf(Stack::Display), 0);
     }
 
     void nullReadingIsIgnored()
@@ -410,10 +401,10 @@ private slots:
         send(Readings::voltage("1"));
         const QStringList before = displayTexts();
         send(nullptr);
-        QCOMPARE(pageOf("stackedWgtDisplay"), 1);
-        QCOMPARE(pageOf("stackedWgtTable"), 1);
+        QCOMPARE(pageOf(Stack::Display), 1);
+        QCOMPARE(pageOf(Stack::Table), 1);
         QCOMPARE(displayTexts(), before);
-        QCOMPARE(rows("tvVolt"), 1);
+        QCOMPARE(rows(1), 1);
     }
 
     // Numbers are written with a decimal point under any locale.
@@ -434,11 +425,11 @@ private slots:
         send(d);
         send(Readings::storedResistance("2.5"));
 
-        QCOMPARE(text("lblTestCurrent"), QStringLiteral("Test Current: 1234.5A"));
-        QCOMPARE(text("lblH3"), QStringLiteral("SET 1000V"));
+        QCOMPARE(text(Text::TestCurrent), QStringLiteral("Test Current: 1234.5A"));
+        QCOMPARE(text(Text::SetVoltage), QStringLiteral("SET 1000V"));
         QCOMPARE(cell(2, 1), QStringLiteral("1.35"));
         QCOMPARE(cell(3, 1), QStringLiteral("1234.56"));
-        QAbstractItemModel *model = w->findChild<QTableView *>("tv")->model();
+        QAbstractItemModel *model = probe().table(0);
         QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("2024-03-01 09:00:00"));
         QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("2"));
     }

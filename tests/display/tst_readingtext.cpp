@@ -24,13 +24,14 @@ private slots:
         QTest::addColumn<QString>("label");
 
         const QString ohm(QChar(0x03A9));
-        QTest::newRow("resistance") << 0 << "12.5" << "M" << 500 << false << "12.5M" + ohm + " 500V";
-        QTest::newRow("resistance, no prefix") << 0 << "0.99" << "" << -10 << false << "0.99" + ohm + " -10V";
+        const int res = DmmData::Resistance, volt = DmmData::Voltage;
+        QTest::newRow("resistance") << res << "12.5" << "M" << 500 << false << "12.5M" + ohm + " 500V";
+        QTest::newRow("resistance, no prefix") << res << "0.99" << "" << -10 << false << "0.99" + ohm + " -10V";
         QTest::newRow("resistance, format characters")
-            << 0 << "%2%1" << "%3" << 1 << false << "%2%1%3" + ohm + " 1V";
-        QTest::newRow("voltage AC") << 1 << "230.1" << "" << 0 << false << "230.1 VAC";
-        QTest::newRow("voltage DC") << 1 << "-12.00" << "" << 0 << true << "-12.00 VDC";
-        QTest::newRow("voltage, empty text") << 1 << "" << "" << 0 << true << " VDC";
+            << res << "%2%1" << "%3" << 1 << false << "%2%1%3" + ohm + " 1V";
+        QTest::newRow("voltage AC") << volt << "230.1" << "" << 0 << false << "230.1 VAC";
+        QTest::newRow("voltage DC") << volt << "-12.00" << "" << 0 << true << "-12.00 VDC";
+        QTest::newRow("voltage, empty text") << volt << "" << "" << 0 << true << " VDC";
     }
 
     void chartLabels()
@@ -48,7 +49,7 @@ private slots:
         d.setUnitPrefix(prefix);
         d.setOutputVoltage(outputVoltage);
         d.setIsDc(dc);
-        QCOMPARE(kind == 0 ? ReadingText::resistanceLabel(d) : ReadingText::voltageLabel(d), label);
+        QCOMPARE(kind == DmmData::Resistance ? ReadingText::resistanceLabel(d) : ReadingText::voltageLabel(d), label);
     }
 
     void resistanceInOhms_data()

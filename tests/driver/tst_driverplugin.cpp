@@ -7,6 +7,7 @@
 #include "imydmm.h"
 #include "iserialdevice.h"
 #include "metersimulator.h"
+#include "simulatorprocess.h"
 
 #include <QHash>
 #include <QtTest>
@@ -49,40 +50,6 @@ public slots:
             allInGuiThread = false;
         readings.emplace_back(data);
     }
-};
-
-class Simulator
-{
-public:
-    bool start(const QStringList &args)
-    {
-        m_process.setProgram(QStringLiteral(K5206_SIM_PATH));
-        m_process.setArguments(args);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!m_process.canReadLine() && t.elapsed() < 5000)
-            m_process.waitForReadyRead(100);
-        path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        return !path.isEmpty();
-    }
-    ~Simulator()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(3000))
-                m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-    QProcess &process() { return m_process; }
-    QString path;
-
-private:
-    QProcess m_process;
 };
 
 } // namespace
@@ -178,12 +145,15 @@ private slots:
     {
         QFETCH(QString, scenario);
         QFETCH(int, voltage);
-        Simulator sim;
-        QVERIFY(sim.start({ "--scenario", scenario, "--voltage", QString::number(voltage), "--seed", "3",
-                            "--step-ms", "1000" }));
-        usePort(sim.path);
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start({ "--scenario", scenario, "--voltage", QString::number(voltage), "--seed", "3",
+                             "--step-ms", "1000" },
+                           &error),
+                 qPrintable(error));
+        usePort(sim.port());
         QCOMPARE(m_cp2110->deviceCount(), m_bridges + 1);
-        QCOMPARE(m_devices->devicePath(0), sim.path);
+        QCOMPARE(m_devices->devicePath(0), sim.port());
 
         Receiver receiver;
         receiver.attach(m_plugin);
@@ -212,8 +182,8 @@ private slots:
         QHash<qint64, const DmmData *> byStep;
         for (int i = 0; i < 12; ++i) {
             const DmmData &d = *receiver.readings[i];
-            QCOMPARE(d.readingKind(), 0);
-            QCOMPARE(d.origin(), 1);
+            QCOMPARE(d.readingKind(), int(DmmData::Resistance));
+            QCOMPARE(d.origin(), int(DmmData::Live));
             QCOMPARE(d.nominalVoltage(), voltage);
             // A recalled record carries the meter time it was stored with.
             const qint64 step = d.loadInfo().first ? lastStep + 1 : firstStep.secsTo(d.meterTime());
@@ -252,9 +222,10 @@ private slots:
 
     void voltageReadings()
     {
-        Simulator sim;
-        QVERIFY(sim.start({ "--scenario", "voltage-ac", "--seed", "9" }));
-        usePort(sim.path);
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start({ "--scenario", "voltage-ac", "--seed", "9" }, &error), qPrintable(error));
+        usePort(sim.port());
         Receiver receiver;
         receiver.attach(m_plugin);
         m_options->setSampleRate(0);
@@ -264,7 +235,7 @@ private slots:
         QCoreApplication::processEvents();
         m_options->setSampleRate(500);
         for (const auto &d : receiver.readings) {
-            QCOMPARE(d->readingKind(), 1);
+            QCOMPARE(d->readingKind(), int(DmmData::Voltage));
             QCOMPARE(d->isDc(), false);
             QVERIFY(qAbs(d->numericValue() - 230.0) < 15.0);
             QCOMPARE(d->numericValue(), d->valueText().toDouble());
@@ -278,9 +249,10 @@ private slots:
         m_dmm->close();
         QVERIFY(!m_dmm->isOpen());
 
-        Simulator sim;
-        QVERIFY(sim.start({}));
-        usePort(sim.path);
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start({}, &error), qPrintable(error));
+        usePort(sim.port());
         QVERIFY(m_dmm->open(m_devices));
         // Already open: no second link, but opened() once more, so that the
         // caller learns that the link is open.
@@ -306,9 +278,10 @@ private slots:
 
     void hangUpClosesTheLink()
     {
-        Simulator sim;
-        QVERIFY(sim.start({ "--hangup-after", "3" }));
-        usePort(sim.path);
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start({ "--hangup-after", "3" }, &error), qPrintable(error));
+        usePort(sim.port());
         Receiver receiver;
         receiver.attach(m_plugin);
         m_options->setSampleRate(50);
@@ -320,7 +293,7 @@ private slots:
         // The reason comes first, then closed().
         QCOMPARE(receiver.events.last(), QString("closed"));
         const QString reason = receiver.events.at(receiver.events.size() - 2);
-        QVERIFY2(reason.startsWith("message ") && reason.contains(sim.path), qPrintable(reason));
+        QVERIFY2(reason.startsWith("message ") && reason.contains(sim.port()), qPrintable(reason));
         m_dmm->close();
         QCoreApplication::processEvents();
         QCOMPARE(receiver.count("closed"), 1);
@@ -331,9 +304,11 @@ private slots:
 
     void faultyLineStillDelivers()
     {
-        Simulator sim;
-        QVERIFY(sim.start({ "--garbage-every", "2", "--bad-crc-every", "5", "--seed", "4" }));
-        usePort(sim.path);
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start({ "--garbage-every", "2", "--bad-crc-every", "5", "--seed", "4" }, &error),
+                 qPrintable(error));
+        usePort(sim.port());
         Receiver receiver;
         receiver.attach(m_plugin);
         m_options->setSampleRate(0);

@@ -139,7 +139,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.messageContaining("Skipped"), 2000);
         for (const auto &d : rig.readings) {
             QCOMPARE(d->nominalVoltage(), 1000);
-            QCOMPARE(d->readingKind(), 0);
+            QCOMPARE(d->readingKind(), int(DmmData::Resistance));
         }
         QVERIFY(rig.lost.isEmpty());
     }
@@ -189,7 +189,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.messageContaining("Received 20 of 20"), 5000);
         std::vector<const DmmData *> stored;
         for (const auto &d : rig.readings)
-            if (d->origin() == 0)
+            if (d->origin() == DmmData::Stored)
                 stored.push_back(d.get());
         QCOMPARE(stored.size(), std::size_t(20));
         const MeterSimulator model(config);

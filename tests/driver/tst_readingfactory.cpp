@@ -60,8 +60,8 @@ private slots:
         m.currentPrefix = 'u';
         const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
         std::unique_ptr<DmmData> d(ReadingFactory::fromInsulation(m, now));
-        QCOMPARE(d->readingKind(), 0);
-        QCOMPARE(d->origin(), 1);
+        QCOMPARE(d->readingKind(), int(DmmData::Resistance));
+        QCOMPARE(d->origin(), int(DmmData::Live));
         QCOMPARE(d->timeStamp(), now);
         QCOMPARE(d->valueText(), QString("12.5"));
         QCOMPARE(d->numericValue(), 12.5);
@@ -90,7 +90,7 @@ private slots:
         v.millivolts = -12610;
         v.dc = true;
         std::unique_ptr<DmmData> d(ReadingFactory::fromVoltage(v, QDateTime::currentDateTime()));
-        QCOMPARE(d->readingKind(), 1);
+        QCOMPARE(d->readingKind(), int(DmmData::Voltage));
         QCOMPARE(d->numericValue(), -12.61);
         QCOMPARE(d->valueText(), QString("-12.61"));
         QVERIFY(d->isDc());
@@ -107,8 +107,8 @@ private slots:
         s.outputVoltage = 5024;
         s.meterTime = { 2024, 2, 29, 12, 0, 0 };
         d.reset(ReadingFactory::fromStored(s, QDateTime::currentDateTime()));
-        QCOMPARE(d->readingKind(), 0);
-        QCOMPARE(d->origin(), 0);
+        QCOMPARE(d->readingKind(), int(DmmData::Resistance));
+        QCOMPARE(d->origin(), int(DmmData::Stored));
         QCOMPARE(d->numericValue(), 10.0);
         QCOMPARE(d->unitPrefix(), QString("G"));
         QCOMPARE(d->outputVoltage(), 5024);

@@ -1,5 +1,4 @@
 #include "celltext.h"
-#include "csvfile.h"
 #include "exportfixtures.h"
 #include "tableexport.h"
 
@@ -21,6 +20,12 @@ class TestCsvFile : public QObject
 
 private:
     QTemporaryDir dir;
+
+    static bool writeCsvFile(const QAbstractItemModel &model, const QStringList &headers, const QString &file)
+    {
+        std::unique_ptr<TableWriter> writer = makeCsvWriter();
+        return exportTable(writer.get(), model, headers, file) == ExportResult::Saved;
+    }
 
     static QList<QStringList> rowsOf(const QJsonObject &file)
     {

@@ -1,20 +1,15 @@
-#include "automation.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
 #include "exportfixtures.h"
+#include "exportflow.h"
 #include "modalwatcher.h"
 #include "readings.h"
-#include "recordingautomation.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "windowfixture.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QProgressDialog>
-#include <QStackedWidget>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,24 +24,21 @@ class TestExportWindow : public QObject
     Q_OBJECT
 
 private:
-    ITestControl *driver = nullptr;
-    std::unique_ptr<Widget> w;
+    WindowFixture window;
+    std::unique_ptr<Widget> &w = window.w;
     std::unique_ptr<QTemporaryDir> dir;
 
-    DataModel *resTable() const { return qobject_cast<DataModel *>(w->findChild<QTableView *>("tv")->model()); }
-    DataModelVolt *voltTable() const
-    {
-        return qobject_cast<DataModelVolt *>(w->findChild<QTableView *>("tvVolt")->model());
-    }
+    DataModel *resTable() const { return window.probe().table<DataModel>(0); }
+    DataModelVolt *voltTable() const { return window.probe().table<DataModelVolt>(1); }
 
-    void showPage(int page) { w->findChild<QStackedWidget *>("stackedWgtTable")->setCurrentIndex(page); }
-    void exportNow() { w->findChild<QAction *>("actionExport")->trigger(); }
+    void showPage(int page) { window.probe().showPage(page); }
+    void exportNow() { window.probe().trigger(WindowProbe::Action::Export); }
 
     void fillResistance()
     {
         resTable()->appendRecord(Readings::liveResistance("12.5", "G", 3));
         resTable()->appendRecord(Readings::storedResistance("0.98", "M", 2));
-        resTable()->appendRecord(Readings::ofKind(0, 5, "1.00"));
+        resTable()->appendRecord(Readings::ofKind(DmmData::Resistance, 5, "1.00"));
     }
 
     QStringList entries() const { return QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden); }
@@ -97,26 +89,19 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        Q_INIT_RESOURCE(resources);
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
-    }
+    void initTestCase() { QVERIFY2(window.load(), WindowFixture::noDriver); }
 
     void init()
     {
-        driver->setDeviceCount(1);
-        driver->setOpenResult(true);
+        window.plugIn();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        w = std::make_unique<Widget>();
-        w->show();
+        window.open();
     }
 
     void cleanup()
     {
-        setAutomationFactory(AutomationFactory());
+        setTableWriterFactory(nullptr);
         w.reset();
         dir.reset();
     }
@@ -299,15 +284,18 @@ private slots:
     void applicationMissing()
     {
         fillResistance();
-        auto log = std::make_shared<RecordingLog>();
-        log->bindResult = false;
-        setAutomationFactory(recordingFactory(log));
+        // The spreadsheet application that writes the workbook on Windows is not there.
+        QList<ExportFileKind> asked;
+        setTableWriterFactory([&asked](ExportFileKind kind) {
+            asked << kind;
+            return std::unique_ptr<TableWriter>();
+        });
         ModalWatcher watcher;
         watcher.setFileAnswer(dir->filePath("records"), "Excel File(*.xlsx)");
         exportNow();
         checkOneMessage(watcher, w.get(),
                         QStringLiteral("The datas is exported failed, your computer may not have installed excel."));
-        QCOMPARE(log->calls, QStringList { R"(app.setControl("Excel.Application"))" });
+        QCOMPARE(asked, QList<ExportFileKind> { ExportFileKind::Workbook });
         QVERIFY(entries().isEmpty());
     }
 

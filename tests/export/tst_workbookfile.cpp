@@ -1,8 +1,6 @@
-#include "cellrange.h"
 #include "celltext.h"
 #include "exportfixtures.h"
 #include "tableexport.h"
-#include "workbookautomation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -65,7 +63,7 @@ QString cellMismatch(const QJsonObject &cell, const ExpectedCell &want)
 ExpectedCell text(const QString &s, const QString &format = QStringLiteral("@")) { return { s, "s", format }; }
 ExpectedCell number(double n) { return { n, "n", "General" }; }
 ExpectedCell date(const QString &iso) { return { iso, "d", "yyyy-MM-dd hh:mm:ss" }; }
-ExpectedCell header(const QString &s) { return { s, "s", QString() }; }
+ExpectedCell header(const QString &s) { return { s, "s", "General" }; }
 ExpectedCell empty() { return { QVariant(), QString(), QString() }; }
 
 // A file size limit makes writes fail for every user, root included, as a
@@ -114,7 +112,7 @@ QByteArray fileBytes(const QString &path)
 
 } // namespace
 
-// The in-process workbook: what the export writes, read back by openpyxl.
+// The .xlsx writer: what the export writes, read back by openpyxl.
 class TestWorkbookFile : public QObject
 {
     Q_OBJECT
@@ -123,6 +121,13 @@ private:
     QTemporaryDir dir;
 
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    static ExportResult xlsxExport(const QAbstractItemModel &model, const QStringList &headers, const QString &file,
+                                   ExportSummary *summary = nullptr, int rowsPerSheet = 0)
+    {
+        std::unique_ptr<TableWriter> writer = makeXlsxWriter();
+        return exportTable(writer.get(), model, headers, file, ExportProgress(), summary, rowsPerSheet);
+    }
 
     QJsonObject read(const QString &file)
     {
@@ -137,111 +142,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-    }
-
-    void cellRanges_data()
-    {
-        QTest::addColumn<QString>("reference");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<QList<int>>("corners");
-        QTest::newRow("range") << "A2:F11" << true << QList<int> { 2, 1, 11, 6 };
-        QTest::newRow("corners reversed") << "B2:B1" << true << QList<int> { 1, 2, 2, 2 };
-        QTest::newRow("one cell") << "C7" << true << QList<int> { 7, 3, 7, 3 };
-        QTest::newRow("absolute, lower case") << "$a$1:$b$3" << true << QList<int> { 1, 1, 3, 2 };
-        QTest::newRow("last cell") << "XFD1048576" << true << QList<int> { 1048576, 16384, 1048576, 16384 };
-        QTest::newRow("row 0") << "A0" << false << QList<int>();
-        QTest::newRow("column past the sheet") << "XFE1" << false << QList<int>();
-        QTest::newRow("row past the sheet") << "A1048577" << false << QList<int>();
-        QTest::newRow("no column") << "12" << false << QList<int>();
-        QTest::newRow("no row") << "F" << false << QList<int>();
-        QTest::newRow("open range") << "A1:" << false << QList<int>();
-        QTest::newRow("letters after digits") << "A1B" << false << QList<int>();
-        QTest::newRow("empty") << "" << false << QList<int>();
-        QTest::newRow("bad last column letter") << QString(QChar(64 + 27)) + "2" << false << QList<int>();
-    }
-
-    void cellRanges()
-    {
-        QFETCH(QString, reference);
-        QFETCH(bool, valid);
-        QFETCH(QList<int>, corners);
-        CellRange range;
-        QCOMPARE(parseCellRange(reference, &range), valid);
-        if (valid)
-            QCOMPARE((QList<int> { range.firstRow, range.firstColumn, range.lastRow, range.lastColumn }), corners);
-    }
-
-    void columnLetters_data()
-    {
-        QTest::addColumn<int>("column");
-        QTest::addColumn<QString>("letters");
-        QTest::newRow("1") << 1 << "A";
-        QTest::newRow("4") << 4 << "D";
-        QTest::newRow("6") << 6 << "F";
-        QTest::newRow("26") << 26 << "Z";
-        QTest::newRow("27") << 27 << "AA";
-        QTest::newRow("702") << 702 << "ZZ";
-        QTest::newRow("703") << 703 << "AAA";
-        QTest::newRow("16384") << 16384 << "XFD";
-        QTest::newRow("0") << 0 << "";
-        QTest::newRow("16385") << 16385 << "";
-    }
-
-    void columnLetters()
-    {
-        QFETCH(int, column);
-        QFETCH(QString, letters);
-        QCOMPARE(::columnLetters(column), letters);
-    }
-
-    void bindsOnlyToTheSpreadsheetServer()
-    {
-        auto app = createWorkbookAutomationObject();
-        QVERIFY(!app->setControl(QStringLiteral("Word.Application")));
-        QVERIFY(!app->querySubObject(QStringLiteral("Workbooks")));
-        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
-        QVERIFY(app->querySubObject(QStringLiteral("Workbooks")));
-        QVERIFY(!app->querySubObject(QStringLiteral("Charts")));
-        QVERIFY(!app->setProperty(QStringLiteral("NoSuchProperty"), 1));
-    }
-
-    void nothingAnswersAfterQuit()
-    {
-        auto app = createWorkbookAutomationObject();
-        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
-        app->querySubObject(QStringLiteral("Workbooks"))->dynamicCall(QStringLiteral("Add"));
-        AutomationObject *book = app->querySubObject(QStringLiteral("ActiveWorkBook"));
-        QVERIFY(book);
-        app->dynamicCall(QStringLiteral("Quit(void)"));
-        const QString file = path(QStringLiteral("after-quit.xlsx"));
-        QVERIFY(!book->dynamicCall(QStringLiteral("SaveAs(const QString &,int,QString,QString,bool,bool)"),
-                                   { file, -4143, QString(), QString(), false, false }).toBool());
-        QVERIFY(!book->querySubObject(QStringLiteral("Sheets")));
-        QVERIFY(!QFile::exists(file));
-    }
-
-    void saveFormats_data()
-    {
-        QTest::addColumn<QVariant>("format");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("normal workbook") << QVariant(-4143) << true;
-        QTest::newRow("open XML workbook") << QVariant(51) << true;
-        QTest::newRow("not given") << QVariant() << true;
-        QTest::newRow("text") << QVariant(-4158) << false;
-        QTest::newRow("not a number") << QVariant(QStringLiteral("xlsx")) << false;
-    }
-
-    void saveFormats()
-    {
-        QFETCH(QVariant, format);
-        QFETCH(bool, saved);
-        auto app = createWorkbookAutomationObject();
-        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
-        app->querySubObject(QStringLiteral("Workbooks"))->dynamicCall(QStringLiteral("Add"));
-        AutomationObject *book = app->querySubObject(QStringLiteral("ActiveWorkBook"));
-        const QString file = path(QStringLiteral("format-%1.xlsx").arg(QTest::currentDataTag()));
-        QCOMPARE(book->dynamicCall(QStringLiteral("SaveAs"), { file, format }).toBool(), saved);
-        QCOMPARE(QFile::exists(file), saved);
     }
 
     void exportedFile_data()
@@ -282,7 +182,7 @@ private slots:
 
         auto model = tableModel(rows, columns);
         const QString file = path(QStringLiteral("%1.xlsx").arg(QTest::currentDataTag()));
-        QCOMPARE(exportTableToWorkbook(*model, headers, file, platformAutomationFactory()), ExportResult::Saved);
+        QCOMPARE(xlsxExport(*model, headers, file), ExportResult::Saved);
 
         const QJsonObject book = read(file);
         QVERIFY(!book.isEmpty());
@@ -295,7 +195,7 @@ private slots:
             for (int c = 0; c < expected.at(r).size(); ++c) {
                 const QString mismatch = cellMismatch(cells.at(c).toObject(), expected.at(r).at(c));
                 QVERIFY2(mismatch.isEmpty(),
-                         qPrintable(QStringLiteral("cell %1%2: %3").arg(::columnLetters(c + 1)).arg(r + 1).arg(mismatch)));
+                         qPrintable(QStringLiteral("cell %1%2: %3").arg(QChar('A' + c)).arg(r + 1).arg(mismatch)));
             }
         }
     }
@@ -335,25 +235,24 @@ private slots:
               text(repeated('z', kMaxCellTextLength - 1) + kCellTextCutMark) },
         };
 
-        auto app = createWorkbookAutomationObject();
-        QVERIFY(app->setControl(QStringLiteral("Excel.Application")));
-        app->querySubObject(QStringLiteral("Workbooks"))->dynamicCall(QStringLiteral("Add"));
-        AutomationObject *book = app->querySubObject(QStringLiteral("ActiveWorkBook"));
-        AutomationObject *sheet = book->querySubObject(QStringLiteral("Sheets"))->querySubObject("Item(int)", { 1 });
+        // Each case in a column of its own, with the case's format.
+        std::unique_ptr<TableWriter> writer = makeXlsxWriter();
+        QVERIFY(writer->startFile(1) && writer->addSheet(1) && writer->writeHeader(QStringList()));
+        QVariantList row;
         for (int i = 0; i < cases.size(); ++i) {
-            AutomationObject *cell = sheet->querySubObject(QStringLiteral("Cells(int,int)"), { i + 1, 1 });
-            QVERIFY(cell);
             if (!cases.at(i).format.isEmpty())
-                cell->dynamicCall(QStringLiteral("SetNumberFormat(const QString&)"), { cases.at(i).format });
-            cell->setProperty(QStringLiteral("Value"), cases.at(i).value);
+                QVERIFY(writer->setColumnFormat(i, cases.at(i).format == dateFormat ? ColumnFormat::DateTime
+                                                                                     : ColumnFormat::Text));
+            row << cases.at(i).value;
         }
+        QVERIFY(writer->writeRows({ row }));
         const QString file = path(QStringLiteral("kinds.xlsx"));
-        QVERIFY(book->dynamicCall(QStringLiteral("SaveAs"), { file }).toBool());
+        QVERIFY(writer->save(file));
 
         const QJsonArray rows = read(file).value("rows").toArray();
-        QCOMPARE(rows.size(), cases.size());
+        QCOMPARE(rows.size(), 2);
         for (int i = 0; i < cases.size(); ++i) {
-            const QString mismatch = cellMismatch(rows.at(i).toArray().at(0).toObject(), cases.at(i).want);
+            const QString mismatch = cellMismatch(rows.at(1).toArray().at(i).toObject(), cases.at(i).want);
             QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(cases.at(i).name, mismatch)));
         }
     }
@@ -420,10 +319,8 @@ private slots:
         };
         auto model = tableModel(rows, 6);
         const QString file = path(QStringLiteral("texts.xlsx"));
-        WorkbookExportSummary summary;
-        QCOMPARE(exportTableToWorkbook(*model, resistanceExportHeaders(), file, platformAutomationFactory(),
-                                       ExportProgress(), kWorkbookRowsPerSheet, &summary),
-                 ExportResult::Saved);
+        ExportSummary summary;
+        QCOMPARE(xlsxExport(*model, resistanceExportHeaders(), file, &summary), ExportResult::Saved);
         QCOMPARE(summary.cutTexts, 1);
         QCOMPARE(summary.replacedTexts, 4);
 
@@ -469,9 +366,7 @@ private slots:
         }
         auto model = tableModel(table, 4);
         const QString file = path(QStringLiteral("sheets-%1.xlsx").arg(QTest::currentDataTag()));
-        QCOMPARE(exportTableToWorkbook(*model, voltageExportHeaders(), file, platformAutomationFactory(),
-                                       ExportProgress(), perSheet),
-                 ExportResult::Saved);
+        QCOMPARE(xlsxExport(*model, voltageExportHeaders(), file, nullptr, perSheet), ExportResult::Saved);
 
         const QJsonObject book = read(file);
         const QJsonArray sheets = book.value("worksheets").toArray();
@@ -505,9 +400,7 @@ private slots:
         for (int i = 0; i < kMaxWorkbookSheets + 1; ++i)
             table << QVariantList { i + 1, QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("1"), QStringLiteral("V") };
         auto model = tableModel(table, 4);
-        QCOMPARE(exportTableToWorkbook(*model, voltageExportHeaders(), file, platformAutomationFactory(),
-                                       ExportProgress(), 1),
-                 ExportResult::SaveFailed);
+        QCOMPARE(xlsxExport(*model, voltageExportHeaders(), file, nullptr, 1), ExportResult::SaveFailed);
         QCOMPARE(fileBytes(file), QByteArray("an earlier file"));
     }
 
@@ -520,8 +413,7 @@ private slots:
             f.write("an earlier file");
         }
         auto model = tableModel(voltageRows(), 4);
-        QCOMPARE(exportTableToWorkbook(*model, voltageExportHeaders(), file, platformAutomationFactory()),
-                 ExportResult::Saved);
+        QCOMPARE(xlsxExport(*model, voltageExportHeaders(), file), ExportResult::Saved);
         QCOMPARE(read(file).value("max_row").toInt(), 3);
     }
 
@@ -573,8 +465,7 @@ private slots:
         }
         const QStringList before = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-        const ExportResult result = exportTableToWorkbook(*model, resistanceExportHeaders(), target,
-                                                          platformAutomationFactory());
+        const ExportResult result = xlsxExport(*model, resistanceExportHeaders(), target);
         limit.reset();
         QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

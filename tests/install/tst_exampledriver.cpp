@@ -83,8 +83,8 @@ private slots:
 
         const DmmData *reading = TestExampleDriver::reading(display.first());
         QVERIFY(reading);
-        QCOMPARE(reading->readingKind(), 0);
-        QCOMPARE(reading->origin(), 1);
+        QCOMPARE(reading->readingKind(), int(DmmData::Resistance));
+        QCOMPARE(reading->origin(), int(DmmData::Live));
         QCOMPARE(reading->unitPrefix(), QStringLiteral("M"));
         bool number = false;
         const double value = reading->valueText().toDouble(&number);

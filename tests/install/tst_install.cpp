@@ -1,3 +1,5 @@
+#include "simulatorprocess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -355,26 +357,17 @@ private slots:
         env.remove(QStringLiteral("QT_PLUGIN_PATH"));
         env.remove(QStringLiteral("K5206_SIMULATOR"));
 
-        QProcess simulator;
+        SimulatorProcess simulator(programDir + QStringLiteral("/k5206-sim"));
         if (launcher.endsWith(QLatin1String("k5206-demo"))) {
             env.remove(QStringLiteral("K5206_SERIAL_PORT"));
             env.insert(QStringLiteral("K5206_SIM_ARGS"), QStringLiteral("--step-ms 1000"));
         } else {
-            simulator.start(programDir + QStringLiteral("/k5206-sim"), { QStringLiteral("--step-ms"), QStringLiteral("1000") });
-            QVERIFY(simulator.waitForStarted(10000));
-            QVERIFY(simulator.waitForReadyRead(10000));
-            const QString port = QString::fromLocal8Bit(simulator.readLine()).trimmed();
-            QVERIFY(port.startsWith(QLatin1Char('/')));
-            env.insert(QStringLiteral("K5206_SERIAL_PORT"), port);
+            QString error;
+            QVERIFY2(simulator.start({ QStringLiteral("--step-ms"), QStringLiteral("1000") }, &error),
+                     qPrintable(error));
+            QVERIFY(simulator.port().startsWith(QLatin1Char('/')));
+            env.insert(QStringLiteral("K5206_SERIAL_PORT"), simulator.port());
         }
-        auto stopSimulator = qScopeGuard([&] {
-            if (simulator.state() != QProcess::NotRunning) {
-                simulator.terminate();
-                if (!simulator.waitForFinished(5000))
-                    simulator.kill();
-                simulator.waitForFinished(5000);
-            }
-        });
 
         const Run program = run(root(how) + QLatin1Char('/') + launcher, {}, 90000, env, home.path());
         const QString seen = readText(report);

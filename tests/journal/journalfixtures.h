@@ -93,8 +93,8 @@ inline QStringList differences(const ReadingRow &a, const ReadingRow &b)
 inline ReadingRow reading(int i, const QDateTime &start = QDateTime(QDate(2024, 3, 1), QTime(10, 0)))
 {
     DmmData d;
-    d.setReadingKind(i % 7 == 3 ? 1 : 0);
-    d.setOrigin(i % 11 == 5 ? 0 : 1);
+    d.setReadingKind(i % 7 == 3 ? DmmData::Voltage : DmmData::Resistance);
+    d.setOrigin(i % 11 == 5 ? DmmData::Stored : DmmData::Live);
     d.setValueText(QString::number(1.0 + (i % 997) / 100.0, 'f', 2));
     d.setNumericValue(1.0 + (i % 997) / 100.0);
     d.setUnitPrefix(QStringLiteral("M"));

@@ -7,6 +7,7 @@
 #include "journalfixtures.h"
 #include "journalreader.h"
 #include "journalwriter.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +28,8 @@ namespace {
 
 const JournalWriter::Timing kQuick { 10, 50 };
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using TestFiles::contents;
+using TestFiles::put;
 
 // The readings of the only session in the journal at `path`.
 QVector<ReadingRow> onlySession(const QString &path)

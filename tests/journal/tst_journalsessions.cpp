@@ -102,8 +102,8 @@ private slots:
         int voltage = 0, stored = 0;
         for (int i = 0; i < 40; ++i) {
             const ReadingRow r = reading(i);
-            voltage += r.readingKind == 1;
-            stored += r.readingKind == 0 && r.origin == 0;
+            voltage += r.readingKind == DmmData::Voltage;
+            stored += r.readingKind == DmmData::Resistance && r.origin == DmmData::Stored;
         }
         QCOMPARE(s.voltageRows, qint64(voltage));
         QCOMPARE(s.storedRows, qint64(stored));
@@ -134,16 +134,16 @@ private slots:
             JournalWriter w(path);
             session = w.startSession();
             appendRange(w, 0, 20);
-            w.markCleared(1);
+            w.markCleared(DmmData::Voltage);
             appendRange(w, 20, 30);
-            w.markCleared(0);
+            w.markCleared(DmmData::Resistance);
             w.endSession();
             QVERIFY(flushed(w));
         }
         JournalReader reader(path);
         int cleared = 0;
         for (const ReadingRow &r : reader.readings(session, true)) {
-            const bool expected = r.readingKind == 1 ? r.sequence <= 20 : true;
+            const bool expected = r.readingKind == DmmData::Voltage ? r.sequence <= 20 : true;
             QCOMPARE(r.cleared, expected);
             cleared += r.cleared;
         }

@@ -1,9 +1,6 @@
-#include "modalwatcher.h"
 #include "optiondialog.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "windowfixture.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +22,7 @@ class TestOptionDialog : public QObject
     Q_OBJECT
 
 private:
+    WindowFixture window;
     ITestControl *driver = nullptr;
 
     static constexpr int kMax = std::numeric_limits<int>::max();
@@ -48,26 +46,20 @@ private:
     // must end it. Returns the driver calls the action made.
     QStringList runOptions(const DialogStep &step)
     {
-        auto w = std::make_unique<Widget>();
-        w->show();
+        Widget *w = window.open();
         driver->clearCalls();
         ModalWatcher watcher;
         bool seen = false;
-        watcher.setDialogHandler([&](QDialog *d) {
-            auto *dialog = qobject_cast<OptionDialog *>(d);
-            if (!dialog) {
-                d->reject();
-                return;
-            }
+        watcher.setDialogHandler<OptionDialog>([&](OptionDialog *dialog) {
             seen = true;
-            QCOMPARE(dialog->parentWidget(), w.get());
+            QCOMPARE(dialog->parentWidget(), w);
             QVERIFY(dialog->isModal());
             step(dialog);
             // A failed check inside the step leaves the dialog open.
             if (dialog->isVisible())
                 dialog->reject();
         });
-        w->findChild<QAction *>("actionOption")->trigger();
+        window.probe().trigger(WindowProbe::Action::Option);
         [&] { QVERIFY2(seen, "the options dialog did not run"); }();
         // Deleted as soon as it has run.
         [&] { QVERIFY(w->findChildren<OptionDialog *>().isEmpty()); }();
@@ -82,12 +74,13 @@ private:
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(resources);
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+        QVERIFY2(window.load(), WindowFixture::noDriver);
+        driver = window.driver;
     }
 
     void init() { driver->presetOptions(false, 500, 1000, false); }
+
+    void cleanup() { window.close(); }
 
     void construction()
     {

@@ -1,4 +1,5 @@
 #include "settingsstorage.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,8 @@ Q_DECLARE_METATYPE(SettingsStorage::SaveResult)
 
 namespace {
 
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    return f.write(bytes) == bytes.size();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using TestFiles::contents;
+using TestFiles::put;
 
 #ifdef Q_OS_UNIX
 // What is at path itself, links not followed, and where a link leads.

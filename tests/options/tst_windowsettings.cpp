@@ -1,10 +1,8 @@
-#include "modalwatcher.h"
 #include "settingsreader.h"
 #include "settingswriter.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "testfiles.h"
+#include "windowfixture.h"
 
-#include <QAction>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -36,18 +34,8 @@ public:
     void setSkipRepeat(bool skip) override { calls << QStringLiteral("SkipRepeat(%1)").arg(skip); }
 };
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using TestFiles::contents;
+using TestFiles::put;
 
 void removePath(const QString &path)
 {
@@ -78,6 +66,9 @@ class TestWindowSettings : public QObject
     Q_OBJECT
 
 private:
+    using Dock = WindowProbe::Dock;
+
+    WindowFixture window;
     ITestControl *driver = nullptr;
 
     static QString userFile()
@@ -87,36 +78,44 @@ private:
 
     static QString programFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/options.xml"); }
 
-    static QAction *action(QWidget *w, const char *name) { return w->findChild<QAction *>(QLatin1String(name)); }
-
-    std::unique_ptr<Widget> makeWindow()
-    {
-        auto w = std::make_unique<Widget>();
-        w->show();
-        return w;
-    }
+    Widget *makeWindow() { return window.open(); }
+    void closeWindow() const { window.probe().trigger(WindowProbe::Action::Close); }
 
     // Rearranges a shown window and sets the driver's options, then closes
     // the window. Returns the geometry it had.
     QRect arrangeAndClose(Widget *w)
     {
+        const WindowProbe probe(w);
         w->setGeometry(QRect(40, 50, 820, 540));
-        w->addDockWidget(Qt::BottomDockWidgetArea, w->findChild<QDockWidget *>("dwLCD"));
-        w->findChild<QDockWidget *>("dwRecord")->hide();
-        w->addToolBar(Qt::LeftToolBarArea, w->findChild<QToolBar *>("mainToolBar"));
+        w->addDockWidget(Qt::BottomDockWidgetArea, probe.dock(Dock::Display));
+        probe.dock(Dock::Record)->hide();
+        w->addToolBar(Qt::LeftToolBarArea, probe.bar(WindowProbe::Bar::Main));
         driver->presetOptions(true, 250, 42, true);
         const QRect geometry = w->geometry();
-        action(w, "actionClose")->trigger();
+        probe.trigger(WindowProbe::Action::Close);
         return geometry;
     }
 
     void verifyArrangement(Widget *w, const QRect &geometry)
     {
+        const WindowProbe probe(w);
         QCOMPARE(w->geometry(), geometry);
-        QCOMPARE(w->dockWidgetArea(w->findChild<QDockWidget *>("dwLCD")), Qt::BottomDockWidgetArea);
-        QVERIFY(w->findChild<QDockWidget *>("dwRecord")->isHidden());
-        QCOMPARE(w->dockWidgetArea(w->findChild<QDockWidget *>("dwChart")), Qt::RightDockWidgetArea);
-        QCOMPARE(w->toolBarArea(w->findChild<QToolBar *>("mainToolBar")), Qt::LeftToolBarArea);
+        QCOMPARE(w->dockWidgetArea(probe.dock(Dock::Display)), Qt::BottomDockWidgetArea);
+        QVERIFY(probe.dock(Dock::Record)->isHidden());
+        QCOMPARE(w->dockWidgetArea(probe.dock(Dock::Chart)), Qt::RightDockWidgetArea);
+        QCOMPARE(w->toolBarArea(probe.bar(WindowProbe::Bar::Main)), Qt::LeftToolBarArea);
+    }
+
+    // The one message the close showed: a warning with Ok, on the window.
+    static void checkOneWarning(const ModalWatcher &watcher, const QString &text, QWidget *parent)
+    {
+        QCOMPARE(watcher.messages.size(), 1);
+        const ModalWatcher::Message m = watcher.messages.first();
+        QCOMPARE(m.title, QString());
+        QCOMPARE(m.text, text);
+        QCOMPARE(m.icon, QMessageBox::Warning);
+        QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(m.parent, parent);
     }
 
     static QStringList storedSetters()
@@ -127,9 +126,8 @@ private:
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(resources);
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+        QVERIFY2(window.load(), WindowFixture::noDriver);
+        driver = window.driver;
         QVERIFY(QStandardPaths::isTestModeEnabled());
     }
 
@@ -137,14 +135,14 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         removePath(userFile());
-        driver->setDeviceCount(1);
-        driver->setOpenResult(true);
+        window.plugIn();
         driver->presetOptions(false, 500, 1000, false);
         driver->clearCalls();
     }
 
     void cleanup()
     {
+        window.close();
         QStandardPaths::setTestModeEnabled(true);
         removePath(userFile());
         removePath(programFile());
@@ -154,14 +152,14 @@ private slots:
     // reaches the driver; the first close writes all six elements.
     void firstStartAndClose()
     {
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         QCOMPARE(w->size(), QSize(1000, 600));
         QCOMPARE(setterCalls(driver->calls()), QStringList());
 
         driver->clearCalls();
         const QByteArray geometry = w->saveGeometry();
         const QByteArray state = w->saveState(0);
-        action(w.get(), "actionClose")->trigger();
+        closeWindow();
         QCOMPARE(driver->calls(), QStringList({"close", "samplePoints", "infinite", "sampleRate", "skipRepeat"}));
 
         SavedSettings expected;
@@ -176,11 +174,8 @@ private slots:
     // Geometry, docks, tool bars and options survive a restart.
     void roundTrip()
     {
-        QRect geometry;
-        {
-            auto w = makeWindow();
-            geometry = arrangeAndClose(w.get());
-        }
+        const QRect geometry = arrangeAndClose(makeWindow());
+        window.close();
         ElementList stored;
         QCOMPARE(SettingsReader::readFile(userFile(), stored), SettingsStorage::LoadResult::Loaded);
         QCOMPARE(stored.calls, QStringList({"Geometry", "State", "SamplePoints(42)", "Infinite(1)", "SampleRate(250)",
@@ -188,9 +183,9 @@ private slots:
 
         driver->presetOptions(false, 1, 2, false);
         driver->clearCalls();
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         QCOMPARE(setterCalls(driver->calls()), storedSetters());
-        verifyArrangement(w.get(), geometry);
+        verifyArrangement(w, geometry);
     }
 
     // A portable copy keeps the file beside the program.
@@ -198,32 +193,27 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(false);
         removePath(programFile());
-        QRect geometry;
-        {
-            auto w = makeWindow();
-            geometry = arrangeAndClose(w.get());
-        }
+        const QRect geometry = arrangeAndClose(makeWindow());
+        window.close();
         const bool written = QFile::exists(programFile());
         driver->clearCalls();
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         const QStringList setters = setterCalls(driver->calls());
         removePath(programFile());
         QVERIFY(written);
         QCOMPARE(setters, storedSetters());
-        verifyArrangement(w.get(), geometry);
+        verifyArrangement(w, geometry);
     }
 
     // Only the first show applies the file: un-minimising keeps the options
     // and the arrangement made since.
     void unminimisingKeepsChanges()
     {
-        {
-            auto w = makeWindow();
-            arrangeAndClose(w.get());
-        }
-        auto w = makeWindow();
+        arrangeAndClose(makeWindow());
+        window.close();
+        Widget *w = makeWindow();
         QCOMPARE(setterCalls(driver->calls()), storedSetters());
-        w->addDockWidget(Qt::RightDockWidgetArea, w->findChild<QDockWidget *>("dwLCD"));
+        w->addDockWidget(Qt::RightDockWidgetArea, window.probe().dock(Dock::Display));
         w->setGeometry(QRect(10, 10, 900, 640));
         const QRect geometry = w->geometry();
         driver->presetOptions(false, 9, 9, false);
@@ -234,7 +224,7 @@ private slots:
         QVERIFY(w->isVisible() && !w->isMinimized());
         QCOMPARE(setterCalls(driver->calls()), QStringList());
         QCOMPARE(w->geometry(), geometry);
-        QCOMPARE(w->dockWidgetArea(w->findChild<QDockWidget *>("dwLCD")), Qt::RightDockWidgetArea);
+        QCOMPARE(w->dockWidgetArea(window.probe().dock(Dock::Display)), Qt::RightDockWidgetArea);
         // A hide and show is no first show either.
         w->hide();
         w->show();
@@ -248,7 +238,7 @@ private slots:
     {
         QVERIFY(put(userFile(), "<options><SamplePoints>0</SamplePoints><Infinite>yes</Infinite>"
                                 "<SampleRate>-5</SampleRate><SkipRepeat>1</SkipRepeat></options>"));
-        auto w = makeWindow();
+        makeWindow();
         QCOMPARE(setterCalls(driver->calls()), QStringList({"setSkipRepeat(1)"}));
     }
 
@@ -261,9 +251,9 @@ private slots:
         junk.state = QByteArray(3, '\x7f');
         junk.samplePoints = 12;
         QVERIFY(put(userFile(), SettingsWriter::document(junk)));
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         QCOMPARE(w->size(), QSize(1000, 600));
-        QCOMPARE(w->dockWidgetArea(w->findChild<QDockWidget *>("dwLCD")), Qt::LeftDockWidgetArea);
+        QCOMPARE(w->dockWidgetArea(window.probe().dock(Dock::Display)), Qt::LeftDockWidgetArea);
         QCOMPARE(setterCalls(driver->calls()),
                  QStringList({"setSamplePoints(12)", "setInfinite(0)", "setSampleRate(0)", "setSkipRepeat(0)"}));
     }
@@ -272,7 +262,7 @@ private slots:
     void cutShortFile()
     {
         QVERIFY(put(userFile(), "<?xml version=\"1.0\"?>\n<options>\n    <SampleRate>9</SampleRate>\n    <Infin"));
-        auto w = makeWindow();
+        makeWindow();
         QCOMPARE(setterCalls(driver->calls()), QStringList({"setSampleRate(9)"}));
     }
 
@@ -304,20 +294,15 @@ private slots:
         if (kind.startsWith("link"))
             QVERIFY(QFile::link(kind.contains("fifo") ? fifo : folder, userFile()));
 
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         QCOMPARE(w->size(), QSize(1000, 600));
         QCOMPARE(setterCalls(driver->calls()), QStringList());
 
         ModalWatcher watcher;
-        action(w.get(), "actionClose")->trigger();
+        closeWindow();
         QVERIFY(!w->isVisible());
-        QCOMPARE(watcher.messages.size(), 1);
-        const ModalWatcher::Message m = watcher.messages.first();
-        QCOMPARE(m.title, QString());
-        QCOMPARE(m.text, QStringLiteral("The settings could not be saved: %1 is not a regular file.").arg(userFile()));
-        QCOMPARE(m.icon, QMessageBox::Warning);
-        QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(m.parent, w.get());
+        checkOneWarning(
+            watcher, QStringLiteral("The settings could not be saved: %1 is not a regular file.").arg(userFile()), w);
 
         QCOMPARE(QFileInfo(userFile()).isSymLink(), kind.startsWith("link"));
         struct stat st;
@@ -339,17 +324,11 @@ private slots:
         QVERIFY(put(blocker, "kept"));
         QVERIFY(QDir().mkpath(QFileInfo(userFile()).absolutePath()));
         QVERIFY(QFile::link(blocker + "/options.xml", userFile()));
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         ModalWatcher watcher;
-        action(w.get(), "actionClose")->trigger();
+        closeWindow();
         QVERIFY(!w->isVisible());
-        QCOMPARE(watcher.messages.size(), 1);
-        const ModalWatcher::Message m = watcher.messages.first();
-        QCOMPARE(m.title, QString());
-        QCOMPARE(m.text, QStringLiteral("Can not open file."));
-        QCOMPARE(m.icon, QMessageBox::Warning);
-        QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(m.parent, w.get());
+        checkOneWarning(watcher, QStringLiteral("Can not open file."), w);
         QCOMPARE(contents(blocker), QByteArray("kept"));
     }
 
@@ -361,7 +340,7 @@ private slots:
         old.samplePoints = 3;
         const QByteArray oldBytes = SettingsWriter::document(old);
         QVERIFY(put(userFile(), oldBytes));
-        auto w = makeWindow();
+        Widget *w = makeWindow();
         ModalWatcher watcher;
 
         struct rlimit saved;
@@ -370,7 +349,7 @@ private slots:
         small.rlim_cur = oldBytes.size() + 16;
         auto previous = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        action(w.get(), "actionClose")->trigger();
+        closeWindow();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
 

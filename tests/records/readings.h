@@ -21,8 +21,8 @@ inline DmmData *liveResistance(const QString &text, const QString &prefix = QStr
                                int outputVoltage = 500)
 {
     auto *d = new DmmData;
-    d->setReadingKind(0);
-    d->setOrigin(1);
+    d->setReadingKind(DmmData::Resistance);
+    d->setOrigin(DmmData::Live);
     d->setValueText(text);
     d->setNumericValue(text.toDouble());
     d->setUnitPrefix(prefix);
@@ -37,14 +37,14 @@ inline DmmData *liveResistance(const QString &text, const QString &prefix = QStr
 inline DmmData *storedResistance(const QString &text, const QString &prefix = QStringLiteral("G"), int exponent = 3)
 {
     DmmData *d = liveResistance(text, prefix, exponent);
-    d->setOrigin(0);
+    d->setOrigin(DmmData::Stored);
     return d;
 }
 
 inline DmmData *voltage(const QString &text, bool dc = false)
 {
     auto *d = new DmmData;
-    d->setReadingKind(1);
+    d->setReadingKind(DmmData::Voltage);
     d->setValueText(text);
     d->setNumericValue(text.toDouble());
     d->setIsDc(dc);
@@ -54,7 +54,7 @@ inline DmmData *voltage(const QString &text, bool dc = false)
 
 inline DmmData *ofKind(int kind, int origin, const QString &text = QStringLiteral("1.00"))
 {
-    DmmData *d = kind == 1 ? voltage(text) : liveResistance(text);
+    DmmData *d = kind == DmmData::Voltage ? voltage(text) : liveResistance(text);
     d->setReadingKind(kind);
     d->setOrigin(origin);
     return d;

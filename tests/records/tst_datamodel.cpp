@@ -59,12 +59,12 @@ private slots:
         QTest::addColumn<QVariantList>("expected");
 
         const QString ohm(QChar(0x03A9));
-        QTest::newRow("live") << 1 << "M" << 500
+        QTest::newRow("live") << int(DmmData::Live) << "M" << 500
                               << QVariantList{1, "2024-03-01 10:00:00", "12.5", "M" + ohm, "500V", "Live"};
-        QTest::newRow("stored") << 0 << "G" << 1000
+        QTest::newRow("stored") << int(DmmData::Stored) << "G" << 1000
                                 << QVariantList{1, "2024-03-01 09:00:00", "12.5", "G" + ohm, "1000V", "Store"};
         QTest::newRow("no prefix, negative voltage")
-            << 1 << "" << -5 << QVariantList{1, "2024-03-01 10:00:00", "12.5", ohm, "-5V", "Live"};
+            << int(DmmData::Live) << "" << -5 << QVariantList{1, "2024-03-01 10:00:00", "12.5", ohm, "-5V", "Live"};
         QTest::newRow("unknown origin")
             << 7 << "k" << 250 << QVariantList{1, QVariant(), "12.5", "k" + ohm, "250V", QVariant()};
     }

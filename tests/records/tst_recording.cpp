@@ -1,20 +1,14 @@
 #include "dmmchart.h"
 #include "dmmdata.h"
-#include "modalwatcher.h"
 #include "optiondialog.h"
 #include "readings.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "windowfixture.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -27,22 +21,17 @@ class TestRecording : public QObject
     Q_OBJECT
 
 private:
+    using Action = WindowProbe::Action;
+    using Text = WindowProbe::Text;
+
+    WindowFixture window;
     ITestControl *driver = nullptr;
-    std::unique_ptr<Widget> w;
 
-    QAbstractItemModel *resTable() const { return w->findChild<QTableView *>("tv")->model(); }
-    QAbstractItemModel *voltTable() const { return w->findChild<QTableView *>("tvVolt")->model(); }
-    DMMChart *resChart() const { return w->findChild<DMMChart *>("chart"); }
-    DMMChart *voltChart() const { return w->findChild<DMMChart *>("chartVolt"); }
-    QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
-
-    static QStringList values(const QAbstractItemModel *model)
-    {
-        QStringList texts;
-        for (int row = 0; row < model->rowCount(); ++row)
-            texts << model->index(row, 2).data().toString();
-        return texts;
-    }
+    WindowProbe probe() const { return window.probe(); }
+    QAbstractItemModel *resTable() const { return probe().table(0); }
+    QAbstractItemModel *voltTable() const { return probe().table(1); }
+    DMMChart *resChart() const { return probe().chart(0); }
+    DMMChart *voltChart() const { return probe().chart(1); }
 
     // The option getters the window asked for, in order.
     QStringList optionCalls() const
@@ -63,57 +52,35 @@ private:
         return !guard.isNull();
     }
 
-    void deleteAnswering(QMessageBox::StandardButton answer, ModalWatcher &watcher)
-    {
-        watcher.setMessageAnswer(answer);
-        action("actionDelete")->trigger();
-    }
-
-    // The status bar's table-full notice; empty while it is hidden.
-    QString fullNotice() const
-    {
-        auto *label = w->findChild<QLabel *>("lblTableFull");
-        return label->isVisible() ? label->text() : QString();
-    }
+    QString fullNotice() const { return probe().notice(WindowProbe::Notice::TableFull); }
 
     // Runs Options, sets sample points and Infinite in it and presses Ok.
     void setOptions(int samplePoints, bool infinite)
     {
         ModalWatcher watcher;
-        watcher.setDialogHandler([&](QDialog *d) {
-            auto *dialog = qobject_cast<OptionDialog *>(d);
-            if (!dialog) {
-                d->reject();
-                return;
-            }
+        watcher.setDialogHandler<OptionDialog>([&](OptionDialog *dialog) {
             dialog->spbSamplePoints->setValue(samplePoints);
             dialog->chkInfinite->setChecked(infinite);
             dialog->btnOk->click();
         });
-        action("actionOption")->trigger();
+        probe().trigger(Action::Option);
     }
 
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(resources);
+        QVERIFY2(window.load(), WindowFixture::noDriver);
         Readings::applyTestLocale();
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+        driver = window.driver;
     }
 
     void init()
     {
-        driver->setDeviceCount(1);
-        driver->setOpenResult(true);
-        w = std::make_unique<Widget>();
-        w->show();
-        // After the show, which may hand the driver options from a settings file.
-        driver->presetOptions(false, 500, 1000, false);
-        driver->clearCalls();
+        window.plugIn();
+        window.open({ false, 500, 1000, false });
     }
 
-    void cleanup() { w.reset(); }
+    void cleanup() { window.close(); }
 
     void rowLimit_data()
     {
@@ -142,7 +109,7 @@ private slots:
             QCOMPARE(send(Readings::liveResistance(QString::number(i))), i < rows);
             QCOMPARE(send(Readings::voltage(QString::number(i))), i < rows);
             // A dropped reading is still shown.
-            QCOMPARE(w->findChild<QLineEdit *>("edtLCD")->text(), QString::number(i));
+            QCOMPARE(probe().text(Text::Value), QString::number(i));
         }
         QCOMPARE(resTable()->rowCount(), rows);
         QCOMPARE(voltTable()->rowCount(), rows);
@@ -209,7 +176,7 @@ private slots:
         driver->presetOptions(skip, 500, 1000, false);
         for (const QString &text : texts)
             send(Readings::liveResistance(text));
-        QCOMPARE(values(resTable()), recorded);
+        QCOMPARE(probe().values(0), recorded);
     }
 
     // One last recorded text serves both kinds of reading, whatever the unit.
@@ -236,8 +203,7 @@ private slots:
     {
         driver->presetOptions(true, 500, 1000, false);
         QVERIFY(send(Readings::liveResistance("7")));
-        ModalWatcher watcher;
-        deleteAnswering(QMessageBox::Yes, watcher);
+        probe().deleteShown(QMessageBox::Yes);
         QCOMPARE(resTable()->rowCount(), 0);
         QVERIFY(!send(Readings::liveResistance("7")));
         QVERIFY(send(Readings::liveResistance("8")));
@@ -253,7 +219,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(send(Readings::storedResistance("9")));
         QVERIFY(optionCalls().isEmpty());
-        QCOMPARE(values(resTable()), QStringList({"9", "9", "9", "9"}));
+        QCOMPARE(probe().values(0), QStringList({"9", "9", "9", "9"}));
         QCOMPARE(resTable()->index(1, 5).data().toString(), QStringLiteral("Store"));
         QCOMPARE(resTable()->index(1, 1).data().toString(), QStringLiteral("2024-03-01 09:00:00"));
         QVERIFY(!send(Readings::liveResistance("10")));
@@ -291,7 +257,7 @@ private slots:
         QFETCH(int, exponent);
 
         driver->presetOptions(false, 500, 1000, true);
-        for (int origin : {1, 0}) {
+        for (int origin : {DmmData::Live, DmmData::Stored}) {
             DmmData *d = Readings::liveResistance(text, "%2", exponent);
             d->setNumericValue(value);
             d->setOrigin(origin);
@@ -300,10 +266,10 @@ private slots:
         DmmData *v = Readings::voltage(text);
         v->setNumericValue(value);
         QVERIFY(send(v));
-        QCOMPARE(values(resTable()), QStringList({text, text}));
-        QCOMPARE(values(voltTable()), QStringList({text}));
-        QCOMPARE(w->findChild<QLineEdit *>("edtLCD")->text(), text);
-        QCOMPARE(w->findChild<QLineEdit *>("edtLCDVolt")->text(), text);
+        QCOMPARE(probe().values(0), QStringList({text, text}));
+        QCOMPARE(probe().values(1), QStringList({text}));
+        QCOMPARE(probe().text(Text::Value), text);
+        QCOMPARE(probe().text(Text::Volts), text);
         QVERIFY(resChart()->hasData());
         QVERIFY(voltChart()->hasData());
     }
@@ -311,7 +277,7 @@ private slots:
     void viewFollowsTheNewestRow()
     {
         driver->presetOptions(false, 500, 1000, true);
-        auto *view = w->findChild<QTableView *>("tv");
+        QTableView *view = probe().view(0);
         for (int i = 0; i < 60; ++i)
             send(Readings::liveResistance(QString::number(i)));
         QScrollBar *bar = view->verticalScrollBar();
@@ -336,25 +302,23 @@ private slots:
 
     void startAndStop()
     {
-        auto states = [this] {
-            return QString::number(action("actionStart")->isEnabled()) + QString::number(action("actionStop")->isEnabled());
-        };
+        auto states = [this] { return probe().linkActions().mid(2); };
         driver->presetOptions(false, 500, 1000, true);
         QVERIFY(send(Readings::liveResistance("1")));
-        action("actionConnect")->trigger();
+        probe().trigger(Action::Connect);
         QCOMPARE(states(), QStringLiteral("10"));
-        action("actionStart")->trigger();
+        probe().trigger(Action::Start);
         QCOMPARE(states(), QStringLiteral("01"));
         QVERIFY(send(Readings::liveResistance("2")));
-        action("actionStop")->trigger();
+        probe().trigger(Action::Stop);
         QCOMPARE(states(), QStringLiteral("10"));
         QVERIFY(send(Readings::liveResistance("3")));
 
         // With the link closed Stop leaves Start disabled.
-        action("actionStart")->trigger();
-        action("actionDisconnect")->trigger();
+        probe().trigger(Action::Start);
+        probe().trigger(Action::Disconnect);
         QCOMPARE(states(), QStringLiteral("00"));
-        action("actionStop")->trigger();
+        probe().trigger(Action::Stop);
         QCOMPARE(states(), QStringLiteral("00"));
         QVERIFY(send(Readings::voltage("4")));
     }
@@ -389,17 +353,16 @@ private slots:
             send(voltageLast ? res.at(i) : volt.at(i));
             send(voltageLast ? volt.at(i) : res.at(i));
         }
-        QCOMPARE(w->findChild<QStackedWidget *>("stackedWgtTable")->currentIndex(), voltageLast ? 1 : 0);
+        QCOMPARE(probe().page(WindowProbe::Stack::Table), voltageLast ? 1 : 0);
 
-        ModalWatcher watcher;
-        deleteAnswering(QMessageBox::StandardButton(answer), watcher);
-        QCOMPARE(watcher.messages.size(), 1);
-        const ModalWatcher::Message m = watcher.messages.first();
+        const QList<ModalWatcher::Message> questions = probe().deleteShown(QMessageBox::StandardButton(answer));
+        QCOMPARE(questions.size(), 1);
+        const ModalWatcher::Message m = questions.first();
         QCOMPARE(m.text, QStringLiteral("Are you sure you want to delete this data?"));
         QVERIFY(m.title.isEmpty());
         QCOMPARE(m.icon, QMessageBox::Question);
         QCOMPARE(m.buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(m.parent, w.get());
+        QCOMPARE(m.parent, window.w.get());
 
         QCOMPARE(resTable()->rowCount(), resCleared ? 0 : 3);
         QCOMPARE(voltTable()->rowCount(), voltCleared ? 0 : 3);
@@ -414,9 +377,7 @@ private slots:
     // Before any reading the resistance side is on show.
     void deleteBeforeAnyReading()
     {
-        ModalWatcher watcher;
-        deleteAnswering(QMessageBox::Yes, watcher);
-        QCOMPARE(watcher.messages.size(), 1);
+        QCOMPARE(probe().deleteShown(QMessageBox::Yes).size(), 1);
         QCOMPARE(resTable()->rowCount(), 0);
     }
 
@@ -428,7 +389,7 @@ private slots:
         QPointer<DmmData> volt = Readings::voltage("1");
         send(res);
         send(volt);
-        w.reset();
+        window.close();
         QVERIFY(res.isNull());
         QVERIFY(volt.isNull());
     }
@@ -470,8 +431,7 @@ private slots:
         } else if (remedy == QLatin1String("keep")) {
             setOptions(2, false);
         } else {
-            ModalWatcher watcher;
-            deleteAnswering(remedy == QLatin1String("delete") ? QMessageBox::Yes : QMessageBox::No, watcher);
+            probe().deleteShown(remedy == QLatin1String("delete") ? QMessageBox::Yes : QMessageBox::No);
         }
         QCOMPARE(fullNotice().isEmpty(), room);
         QCOMPARE(send(Readings::liveResistance("4")), room);
@@ -494,8 +454,7 @@ private slots:
         QVERIFY(fullNotice().startsWith("Both tables full: readings are shown but not recorded."));
 
         // Delete clears the table on show (resistance, shown last) only.
-        ModalWatcher watcher;
-        deleteAnswering(QMessageBox::Yes, watcher);
+        probe().deleteShown(QMessageBox::Yes);
         QVERIFY(fullNotice().startsWith("Voltage table full (Sample points: 1)"));
         // A repeated value skipped with room to spare is no full table.
         driver->presetOptions(true, 500, 1000, false);
@@ -531,7 +490,7 @@ private slots:
         d->setStoreInfo(DmmData::Info(store, {0, 4, 2}));
         QCOMPARE(send(d), recorded);
         // Shown all the same.
-        QCOMPARE(w->findChild<QLineEdit *>(voltage ? "edtLCDVolt" : "edtLCD")->text(), QStringLiteral("7.25"));
+        QCOMPARE(probe().text(voltage ? Text::Volts : Text::Value), QStringLiteral("7.25"));
         QAbstractItemModel *table = voltage ? voltTable() : resTable();
         DMMChart *chart = voltage ? voltChart() : resChart();
         QCOMPARE(table->rowCount(), recorded ? 1 : 0);

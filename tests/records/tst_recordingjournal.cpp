@@ -2,16 +2,11 @@
 #include "journallocation.h"
 #include "journalreader.h"
 #include "journalwriter.h"
-#include "modalwatcher.h"
 #include "readings.h"
-#include "testdriver.h"
-#include "widget.h"
+#include "windowfixture.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QStackedWidget>
-#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -24,23 +19,12 @@ class TestRecordingJournal : public QObject
     Q_OBJECT
 
 private:
+    WindowFixture window;
     ITestControl *driver = nullptr;
-    std::unique_ptr<Widget> w;
 
     static QString path() { return JournalLocation::databasePath(); }
 
-    QAbstractItemModel *table(int page) const
-    {
-        return w->findChild<QTableView *>(page == 0 ? "tv" : "tvVolt")->model();
-    }
-
-    static QStringList values(const QAbstractItemModel *model)
-    {
-        QStringList texts;
-        for (int row = 0; row < model->rowCount(); ++row)
-            texts << model->index(row, 2).data().toString();
-        return texts;
-    }
+    QStringList values(int page) const { return window.probe().values(page); }
 
     static QStringList texts(const QVector<ReadingRow> &rows)
     {
@@ -50,12 +34,7 @@ private:
         return out;
     }
 
-    void makeWindow()
-    {
-        w = std::make_unique<Widget>();
-        w->show();
-        driver->presetOptions(false, 500, 1000, true);
-    }
+    void makeWindow() { window.open({ false, 500, 1000, true }); }
 
     // Writes a session that was not closed properly, as a killed copy leaves it.
     static QString crashedSession(const QStringList &values)
@@ -69,22 +48,14 @@ private:
         return session;
     }
 
-    void deleteShown(int page)
-    {
-        for (const char *name : {"stackedWgtTable", "stackedWgtChart"})
-            w->findChild<QStackedWidget *>(name)->setCurrentIndex(page);
-        ModalWatcher watcher;
-        watcher.setMessageAnswer(QMessageBox::Yes);
-        w->findChild<QAction *>("actionDelete")->trigger();
-    }
+    void deleteShown(int page) { window.probe().deletePage(page, QMessageBox::Yes); }
 
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(resources);
+        QVERIFY2(window.load(), WindowFixture::noDriver);
         Readings::applyTestLocale();
-        driver = loadedTestDriver();
-        QVERIFY2(driver, "the test driver is not in the Lib folder beside the test");
+        driver = window.driver;
     }
 
     void init()
@@ -92,11 +63,10 @@ private slots:
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(path() + QLatin1String(suffix));
         QDir(path() + ".locks").removeRecursively();
-        driver->setDeviceCount(1);
-        driver->setOpenResult(true);
+        window.plugIn();
     }
 
-    void cleanup() { w.reset(); }
+    void cleanup() { window.close(); }
 
     // Live, stored and voltage rows in recording order; Delete marks a
     // table's rows cleared, and empties both starts a new session; Close
@@ -112,8 +82,8 @@ private slots:
         deleteShown(0);
         deleteShown(1);
         driver->emitDisplay(Readings::voltage("240"));
-        w->close();
-        w.reset();
+        window.w->close();
+        window.close();
 
         JournalReader reader(path());
         const QVector<SessionSummary> sessions = reader.sessions();
@@ -144,7 +114,7 @@ private slots:
         // Connect at once: the link opens only after the answer, so no
         // reading is taken before it.
         driver->clearCalls();
-        w->findChild<QAction *>("actionConnect")->trigger();
+        window.probe().trigger(WindowProbe::Action::Connect);
         QCOMPARE(watcher.messages.size(), 1);
         QCOMPARE(driver->calls().filter("open"), QStringList{"open"});
         const QString question = watcher.messages.at(0).text;
@@ -153,13 +123,13 @@ private slots:
                  qPrintable(question));
         const bool yes = answer == QMessageBox::Yes;
         if (yes)
-            QTRY_COMPARE(values(table(0)), (QStringList{"4.00", "5.00"}));
+            QTRY_COMPARE(values(0), (QStringList{"4.00", "5.00"}));
         else
             QTest::qWait(200);
         driver->emitDisplay(Readings::liveResistance("5.00"));
         driver->emitDisplay(Readings::liveResistance("6.00"));
-        QCOMPARE(values(table(0)), yes ? (QStringList{"4.00", "5.00", "6.00"}) : (QStringList{"5.00", "6.00"}));
-        w.reset();
+        QCOMPARE(values(0), yes ? (QStringList{"4.00", "5.00", "6.00"}) : (QStringList{"5.00", "6.00"}));
+        window.close();
 
         JournalReader reader(path());
         QCOMPARE(texts(reader.readings(session, true)),
@@ -183,18 +153,18 @@ private slots:
         driver->emitDisplay(Readings::liveResistance("1.00"));
         driver->emitDisplay(Readings::voltage("230"));
         deleteShown(1);
-        w->close();
-        w.reset();
+        window.w->close();
+        window.close();
         JournalReader reader(path());
         const QString old = reader.sessions().value(0).session;
 
         makeWindow();
         driver->emitDisplay(Readings::liveResistance("7.00"));
-        w->openRecording(old, includeCleared);
-        QTRY_COMPARE(values(table(0)), QStringList{"1.00"});
-        QCOMPARE(values(table(1)), includeCleared ? QStringList{"230"} : QStringList{});
+        window.w->openRecording(old, includeCleared);
+        QTRY_COMPARE(values(0), QStringList{"1.00"});
+        QCOMPARE(values(1), includeCleared ? QStringList{"230"} : QStringList{});
         driver->emitDisplay(Readings::liveResistance("8.00"));
-        w.reset();
+        window.close();
 
         QCOMPARE(texts(reader.readings(old, true)), (QStringList{"1.00", "230*", "8.00"}));
         QCOMPARE(reader.sessions().size(), 2);

@@ -10,10 +10,9 @@
 
 #include "dmmdata.h"
 #include "itestcontrol.h"
-#include "modalwatcher.h"
 #include "widget.h"
+#include "windowprobe.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QPluginLoader>
 #include <QTest>
@@ -45,8 +44,8 @@ int main(int argc, char **argv)
     driver->presetOptions(false, 500, 1000, true);
     for (int i = 0; i < 3000; ++i) {
         auto *d = new DmmData;
-        d->setReadingKind(0);
-        d->setOrigin(1);
+        d->setReadingKind(DmmData::Resistance);
+        d->setOrigin(DmmData::Live);
         d->setValueText(QString::number(1.0 + i / 100.0, 'f', 2));
         d->setNumericValue(1.0 + i / 100.0);
         d->setUnitPrefix(QStringLiteral("G"));
@@ -74,9 +73,9 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("settings"))
         w.close();
     else if (mode == QLatin1String("workbook") || mode == QLatin1String("csv"))
-        w.findChild<QAction *>(QStringLiteral("actionExport"))->trigger();
+        WindowProbe(&w).trigger(WindowProbe::Action::Export);
     else if (mode == QLatin1String("picture"))
-        w.findChild<QAction *>(QStringLiteral("actionSaveImage"))->trigger();
+        WindowProbe(&w).trigger(WindowProbe::Action::SaveImage);
     else
         return 2;
 

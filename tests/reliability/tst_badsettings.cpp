@@ -4,8 +4,8 @@
 // and the status bar says it was not used; a folder in the file's place is
 // reported when the window saves at close and is left alone.
 
-#include "modalwatcher.h"
 #include "testdriver.h"
+#include "widget.h"
 #include "windowprobe.h"
 
 #include <QDir>
@@ -124,7 +124,7 @@ private slots:
 
         QCOMPARE(w.size(), QSize(1000, 600));
         QCOMPARE(setterCalls(), QStringList());
-        QVERIFY(WindowProbe(&w).enabled("actionConnect"));
+        QVERIFY(WindowProbe(&w).enabled(WindowProbe::Action::Connect));
         QCOMPARE(w.statusBar()->currentMessage(),
                  refused ? QString("The settings file %1 was not used: it is larger than 64 KiB. Closing the window "
                                    "replaces it.")

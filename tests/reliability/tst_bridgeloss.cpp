@@ -4,9 +4,11 @@
 // fails from the moment the cable is "pulled"; nothing recorded may be lost,
 // and Connect must work again once the bridge is back.
 
+#include "chartline.h"
+#include "dmmchart.h"
 #include "dmmdata.h"
 #include "ibridgefault.h"
-#include "modalwatcher.h"
+#include "widget.h"
 #include "windowprobe.h"
 
 #include <QPluginLoader>
@@ -39,10 +41,10 @@ private slots:
         QSignalSpy closed(driver, SIGNAL(closed()));
         QSignalSpy messages(driver, SIGNAL(message(QString)));
 
-        QVERIFY(probe.enabled("actionConnect"));
-        probe.action("actionConnect")->trigger();
+        QVERIFY(probe.enabled(WindowProbe::Action::Connect));
+        probe.trigger(WindowProbe::Action::Connect);
         QCOMPARE(probe.linkActions(), QString("0110"));
-        probe.action("actionStart")->trigger();
+        probe.trigger(WindowProbe::Action::Start);
         QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= 8, 15000);
 
         bridge->unplug();
@@ -60,7 +62,7 @@ private slots:
         // and changes nothing.
         {
             ModalWatcher watcher;
-            probe.action("actionConnect")->trigger();
+            probe.trigger(WindowProbe::Action::Connect);
             QCOMPARE(watcher.messages.size(), 1);
             QCOMPARE(watcher.messages.first().text, QString("Failed to open device."));
         }
@@ -68,11 +70,11 @@ private slots:
         QCOMPARE(probe.rows(0), before);
 
         bridge->replug();
-        QTRY_VERIFY(probe.enabled("actionConnect"));
-        probe.action("actionConnect")->trigger();
+        QTRY_VERIFY(probe.enabled(WindowProbe::Action::Connect));
+        probe.trigger(WindowProbe::Action::Connect);
         QCOMPARE(probe.linkActions(), QString("0110"));
         QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= before + 5, 15000);
-        probe.action("actionDisconnect")->trigger();
+        probe.trigger(WindowProbe::Action::Disconnect);
         QCOMPARE(closed.count(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(probe.linkActions(), QString("1000"));

@@ -11,6 +11,7 @@
 #include "journallocation.h"
 #include "readingrow.h"
 #include "rowline.h"
+#include "simulatorprocess.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -21,36 +22,6 @@
 #include <csignal>
 
 namespace {
-
-class Simulator
-{
-public:
-    ~Simulator()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-
-    bool start(const QStringList &args)
-    {
-        process.start(QStringLiteral(K5206_SIM_PATH), args);
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!process.canReadLine() && t.elapsed() < 10000)
-            process.waitForReadyRead(100);
-        path = QString::fromLocal8Bit(process.readLine()).trimmed();
-        return !path.isEmpty();
-    }
-
-    QProcess process;
-    QString path;
-};
 
 // What the probe found in its window after the restore.
 struct Dump
@@ -93,8 +64,9 @@ private slots:
     {
         const int rounds = qEnvironmentVariableIsSet("K5206_KILL_ROUNDS") ? qEnvironmentVariableIntValue("K5206_KILL_ROUNDS") : 20;
         QRandomGenerator moments(1406);
-        Simulator sim;
-        QVERIFY(sim.start({"--seed", "14", "--step-ms", "1000"}));
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start({"--seed", "14", "--step-ms", "1000"}, &error), qPrintable(error));
 
         QTemporaryDir journalFolder;
         QVERIFY(journalFolder.isValid());
@@ -102,7 +74,7 @@ private slots:
         const QString database = journalFolder.filePath(JournalLocation::kFileName);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("K5206_SERIAL_PORT", sim.path);
+        env.insert("K5206_SERIAL_PORT", sim.port());
         env.insert("K5206_JOURNAL_DIR", journalFolder.path());
         env.insert("K5206_JOURNAL_TRACE", "1");
         env.insert("K5206_KILL_DUMP", dumpPath);
@@ -169,7 +141,7 @@ private slots:
             QVERIFY(readDump(dumpPath, &dump));
             QStringList expected[2];
             for (const ReadingRow &row : kept)
-                expected[row.readingKind == 1 ? 1 : 0] << rowLine(row);
+                expected[row.readingKind == DmmData::Voltage ? 1 : 0] << rowLine(row);
             if (round == 0) {
                 QCOMPARE(dump.question, QStringLiteral("-"));
             } else {

@@ -4,9 +4,12 @@
 // up. Nothing recorded may be lost, and Connect must work again. And Connect
 // pressed while the link is open keeps the link and shows it open.
 
+#include "chartline.h"
+#include "dmmchart.h"
 #include "dmmdata.h"
 #include "imydmm.h"
-#include "modalwatcher.h"
+#include "simulatorprocess.h"
+#include "widget.h"
 #include "windowprobe.h"
 
 #include <QPluginLoader>
@@ -18,40 +21,6 @@
 #include <memory>
 
 namespace {
-
-class Simulator
-{
-public:
-    ~Simulator() { stop(); }
-
-    bool start(const QStringList &args)
-    {
-        process.setProgram(QStringLiteral(K5206_SIM_PATH));
-        process.setArguments(args);
-        process.start();
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!process.canReadLine() && t.elapsed() < 10000)
-            process.waitForReadyRead(100);
-        path = QString::fromLocal8Bit(process.readLine()).trimmed();
-        return !path.isEmpty();
-    }
-
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-
-    QProcess process;
-    QString path;
-};
 
 // Counts the readings the driver hands out, in the driver's own thread.
 class EmitCounter : public QObject
@@ -109,9 +78,10 @@ private slots:
         QStringList args { "--seed", "5", "--step-ms", "1000" };
         if (fault == "hangup")
             args << "--hangup-after" << "12";
-        Simulator sim;
-        QVERIFY(sim.start(args));
-        qputenv("K5206_SERIAL_PORT", sim.path.toLocal8Bit());
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start(args, &error), qPrintable(error));
+        qputenv("K5206_SERIAL_PORT", sim.port().toLocal8Bit());
 
         Widget w;
         w.show();
@@ -133,17 +103,17 @@ private slots:
         SignalHook onClosed([&] { actionsOnClosed << probe.linkActions(); });
         QVERIFY(connect(driver, SIGNAL(closed()), &onClosed, SLOT(fire())));
 
-        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled("actionConnect"), 5000);
-        probe.action("actionConnect")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled(WindowProbe::Action::Connect), 5000);
+        probe.trigger(WindowProbe::Action::Connect);
         QCOMPARE(probe.linkActions(), QString("0110"));
-        probe.action("actionStart")->trigger();
+        probe.trigger(WindowProbe::Action::Start);
         QCOMPARE(probe.linkActions(), QString("0101"));
 
         QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= 6, 15000);
         if (fault == "kill")
-            sim.process.kill();
+            sim.process().kill();
         else if (fault == "terminate")
-            sim.process.terminate();
+            sim.process().terminate();
         QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 15000);
         QCoreApplication::processEvents();
 
@@ -158,24 +128,24 @@ private slots:
         const QStringList recorded = probe.rowTexts(0);
         QCOMPARE(probe.rows(1), 0);
         // The status bar says so, with the driver's reason, which names the port.
-        const QString lost = probe.notice("lblLinkState");
-        QVERIFY2(lost.startsWith("The link to the meter was lost: ") && lost.contains(sim.path), qPrintable(lost));
+        const QString lost = probe.notice(WindowProbe::Notice::Link);
+        QVERIFY2(lost.startsWith("The link to the meter was lost: ") && lost.contains(sim.port()), qPrintable(lost));
 
         // The meter comes back on a new port: Connect records on after the
         // rows kept from before.
-        Simulator again;
-        QVERIFY(again.start({ "--seed", "6", "--step-ms", "1000" }));
-        qputenv("K5206_SERIAL_PORT", again.path.toLocal8Bit());
-        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled("actionConnect"), 5000);
-        probe.action("actionConnect")->trigger();
+        SimulatorProcess again(QStringLiteral(K5206_SIM_PATH));
+        QVERIFY2(again.start({ "--seed", "6", "--step-ms", "1000" }, &error), qPrintable(error));
+        qputenv("K5206_SERIAL_PORT", again.port().toLocal8Bit());
+        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled(WindowProbe::Action::Connect), 5000);
+        probe.trigger(WindowProbe::Action::Connect);
         QCOMPARE(probe.linkActions(), QString("0110"));
         QTRY_VERIFY_WITH_TIMEOUT(probe.rows(0) >= before + 4, 15000);
-        QCOMPARE(probe.notice("lblLinkState"), QString());
-        probe.action("actionDisconnect")->trigger();
+        QCOMPARE(probe.notice(WindowProbe::Notice::Link), QString());
+        probe.trigger(WindowProbe::Action::Disconnect);
         QCOMPARE(closed.count(), 2);
         QCOMPARE(actionsOnClosed, (QStringList { "1000", "1000" }));
         // Closed as asked: no loss to report.
-        QCOMPARE(probe.notice("lblLinkState"), QString());
+        QCOMPARE(probe.notice(WindowProbe::Notice::Link), QString());
 
         // Readings sent just before the link closed are still on their way.
         QTRY_COMPARE(probe.rows(0), emitted.count.load());
@@ -189,9 +159,10 @@ private slots:
     // driver's opened() puts the actions back as for an open link.
     void connectWhileOpen()
     {
-        Simulator sim;
-        QVERIFY(sim.start({ "--seed", "7", "--step-ms", "1000" }));
-        qputenv("K5206_SERIAL_PORT", sim.path.toLocal8Bit());
+        SimulatorProcess sim(QStringLiteral(K5206_SIM_PATH));
+        QString error;
+        QVERIFY2(sim.start({ "--seed", "7", "--step-ms", "1000" }, &error), qPrintable(error));
+        qputenv("K5206_SERIAL_PORT", sim.port().toLocal8Bit());
 
         Widget w;
         w.show();
@@ -205,15 +176,15 @@ private slots:
         QSignalSpy closed(driver, SIGNAL(closed()));
         ModalWatcher watcher;
 
-        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled("actionConnect"), 5000);
-        probe.action("actionConnect")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(probe.enabled(WindowProbe::Action::Connect), 5000);
+        probe.trigger(WindowProbe::Action::Connect);
         QCOMPARE(probe.linkActions(), QString("0110"));
         QTRY_VERIFY_WITH_TIMEOUT(emitted.count.load() >= 2, 15000);
 
         // The driver's device polling reports the second bridge.
         QVERIFY(QMetaObject::invokeMethod(driver, "usbRefreshed", Q_ARG(int, 2)));
         QCOMPARE(probe.linkActions(), QString("1110"));
-        probe.action("actionConnect")->trigger();
+        probe.trigger(WindowProbe::Action::Connect);
         QCOMPARE(probe.linkActions(), QString("0110"));
         QCOMPARE(opened.count(), 2);
         QCOMPARE(closed.count(), 0);
@@ -222,7 +193,7 @@ private slots:
         // Still the one link: readings go on, and one Disconnect closes it.
         const int before = emitted.count.load();
         QTRY_VERIFY_WITH_TIMEOUT(emitted.count.load() >= before + 2, 15000);
-        probe.action("actionDisconnect")->trigger();
+        probe.trigger(WindowProbe::Action::Disconnect);
         QCOMPARE(closed.count(), 1);
         QCOMPARE(probe.linkActions().left(2), QString("10"));
         disconnect(driver, nullptr, &emitted, nullptr);

@@ -4,9 +4,11 @@
 // Every reading is recorded in order or freed; none is handled outside the
 // GUI thread.
 
+#include "chartline.h"
+#include "dmmchart.h"
 #include "dmmdata.h"
-#include "modalwatcher.h"
 #include "testdriver.h"
+#include "widget.h"
 #include "windowprobe.h"
 
 #include <QAbstractEventDispatcher>
@@ -28,7 +30,7 @@ struct FreeCounter
     {
         auto *d = new DmmData;
         d->setReadingKind(kind);
-        d->setOrigin(1);
+        d->setOrigin(DmmData::Live);
         d->setValueText(QString::number(number));
         d->setNumericValue(number);
         d->setUnitPrefix(QStringLiteral("M"));
@@ -39,14 +41,6 @@ struct FreeCounter
         return d;
     }
 };
-
-QStringList valueColumn(const QAbstractItemModel *model)
-{
-    QStringList out;
-    for (int row = 0; row < model->rowCount(); ++row)
-        out << model->index(row, 2).data().toString();
-    return out;
-}
 
 } // namespace
 
@@ -60,15 +54,11 @@ private:
     void deleteBothTables(Widget &w)
     {
         WindowProbe probe(&w);
-        ModalWatcher watcher;
-        watcher.setMessageAnswer(QMessageBox::Yes);
         for (int page : { 0, 1 }) {
-            probe.showPage(page);
-            probe.action("actionDelete")->trigger();
+            QCOMPARE(probe.deletePage(page).size(), 1);
             QCOMPARE(probe.rows(page), 0);
             QCOMPARE(probe.points(page), 0);
         }
-        QCOMPARE(watcher.messages.size(), 2);
     }
 
 private slots:
@@ -113,7 +103,7 @@ private slots:
         };
         std::unique_ptr<QThread, decltype(join)> thread(QThread::create([&] {
             for (int i = 0; i < total; ++i) {
-                DmmData *d = counter.make(0, i);
+                DmmData *d = counter.make(DmmData::Resistance, i);
                 // As the driver does: the receiver's thread owns the reading.
                 d->moveToThread(qApp->thread());
                 driver->emitDisplay(d);
@@ -133,7 +123,7 @@ private slots:
         QStringList expected;
         for (int i = 0; i < total; ++i)
             expected << QString::number(i);
-        QCOMPARE(valueColumn(probe.table(0)), expected);
+        QCOMPARE(probe.values(0), expected);
         QCOMPARE(probe.points(0), total);
         QCOMPARE(counter.freed.load(), 0);
 
@@ -164,7 +154,7 @@ private slots:
         const int total = 4000;
         QList<DmmData *> readings;
         for (int i = 0; i < total; ++i)
-            readings << counter.make(0, i);
+            readings << counter.make(DmmData::Resistance, i);
         driver->emitDisplayFromThreads(readings, threads);
         QTRY_COMPARE_WITH_TIMEOUT(probe.rows(0), total, 60000);
         QVERIFY(allInGuiThread);
@@ -172,7 +162,7 @@ private slots:
         // Reading i went out from thread i % threads.
         QVector<int> last(threads, -1);
         QSet<int> seen;
-        for (const QString &text : valueColumn(probe.table(0))) {
+        for (const QString &text : probe.values(0)) {
             const int i = text.toInt();
             QVERIFY2(i > last[i % threads], qPrintable(text));
             last[i % threads] = i;
@@ -192,15 +182,15 @@ private slots:
         w.show();
         WindowProbe probe(&w);
         FreeCounter counter;
-        probe.action("actionConnect")->trigger();
-        probe.action("actionDisconnect")->trigger();
+        probe.trigger(WindowProbe::Action::Connect);
+        probe.trigger(WindowProbe::Action::Disconnect);
         QCOMPARE(probe.linkActions(), QString("1000"));
 
         QList<DmmData *> readings;
         for (int i = 0; i < 50; ++i)
-            readings << counter.make(i % 2, i);
+            readings << counter.make(i % 2 ? DmmData::Voltage : DmmData::Resistance, i);
         driver->emitDisplayFromThreads(readings, 1);
-        driver->emitDisplay(counter.make(0, 50));
+        driver->emitDisplay(counter.make(DmmData::Resistance, 50));
         QTRY_COMPARE(probe.rows(0) + probe.rows(1), 51);
         QCOMPARE(probe.linkActions(), QString("1000"));
         deleteBothTables(w);
@@ -214,7 +204,7 @@ private slots:
         FreeCounter counter;
         QList<DmmData *> readings;
         for (int i = 0; i < 200; ++i)
-            readings << counter.make(i % 2, i);
+            readings << counter.make(i % 2 ? DmmData::Voltage : DmmData::Resistance, i);
         {
             Widget w;
             w.show();

@@ -6,9 +6,11 @@
 // ./test runs 20,000 readings; a long run is
 //     K5206_SOAK_READINGS=1000000 tests/bin/tst_soak
 
+#include "chartline.h"
+#include "dmmchart.h"
 #include "dmmdata.h"
-#include "modalwatcher.h"
 #include "testdriver.h"
+#include "widget.h"
 #include "windowprobe.h"
 
 #include <QFile>
@@ -71,15 +73,15 @@ DmmData *reading(int i)
     const int block = i / 1250;
     const int inBlock = i % 1250;
     if (inBlock >= 1000) {
-        d->setReadingKind(1);
+        d->setReadingKind(DmmData::Voltage);
         const double volts = 200.0 + (i % 600) / 10.0;
         d->setNumericValue(volts);
         d->setValueText(QString::number(volts, 'f', 1));
         d->setIsDc(block % 2);
         return d;
     }
-    d->setReadingKind(0);
-    d->setOrigin(block % 4 == 3 && inBlock < 100 ? 0 : 1);
+    d->setReadingKind(DmmData::Resistance);
+    d->setOrigin(block % 4 == 3 && inBlock < 100 ? DmmData::Stored : DmmData::Live);
     const double value = 1.0 + (i % 9000) / 10.0;
     d->setNumericValue(value);
     d->setValueText(QString::number(value, 'f', 1));
@@ -134,13 +136,8 @@ private:
     void deleteBothPages(Widget &w)
     {
         WindowProbe probe(&w);
-        ModalWatcher watcher;
-        watcher.setMessageAnswer(QMessageBox::Yes);
-        for (int page : { 0, 1 }) {
-            probe.showPage(page);
-            probe.action("actionDelete")->trigger();
-        }
-        QCOMPARE(watcher.messages.size(), 2);
+        for (int page : { 0, 1 })
+            QCOMPARE(probe.deletePage(page).size(), 1);
         QCOMPARE(probe.rows(0) + probe.rows(1), 0);
         QCOMPARE(probe.points(0) + probe.points(1), 0);
         w.repaint();

@@ -5,6 +5,7 @@
 
 #include "testdriver.h"
 #include "widget.h"
+#include "windowprobe.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -86,7 +87,7 @@ private slots:
         QDesktopServices::setUrlHandler("file", &catcher, "open");
         {
             Widget w;
-            w.findChild<QAction *>("actionManual")->trigger();
+            WindowProbe(&w).trigger(WindowProbe::Action::Manual);
         }
         QDesktopServices::unsetUrlHandler("file");
         QDir::setCurrent(previous);

@@ -22,8 +22,8 @@ inline QDateTime start()
 inline ReadingRow resistance(const QString &text, const QString &prefix = QStringLiteral("M"), int exponent = 2)
 {
     ReadingRow r;
-    r.readingKind = 0;
-    r.origin = 1;
+    r.readingKind = DmmData::Resistance;
+    r.origin = DmmData::Live;
     r.valueText = text;
     QString digits = text;
     digits.remove(QLatin1Char('>')).remove(QLatin1Char('<'));
@@ -51,7 +51,7 @@ inline ReadingRow timed(const QString &text, int seconds, const QString &prefix 
 inline ReadingRow stored(const QString &text, const QString &prefix = QStringLiteral("G"), int exponent = 3)
 {
     ReadingRow r = resistance(text, prefix, exponent);
-    r.origin = 0;
+    r.origin = DmmData::Stored;
     r.meterTime = start().addDays(-3);
     return r;
 }
@@ -59,7 +59,7 @@ inline ReadingRow stored(const QString &text, const QString &prefix = QStringLit
 inline ReadingRow voltage(double volts, int seconds, bool dc = true)
 {
     ReadingRow r;
-    r.readingKind = 1;
+    r.readingKind = DmmData::Voltage;
     r.valueText = QString::number(volts, 'f', 1);
     r.numericValue = volts;
     r.isDc = dc;

@@ -52,7 +52,7 @@ QVector<ReadingRow> rowsOf(const QStringList &codes)
         switch (code.at(0).toLatin1()) {
         case 'T': r.timingInfo = { true, { seconds / 60, seconds % 60 } }; break;
         case 'H': r.timingInfo = { false, { seconds / 60, seconds % 60 } }; break;
-        case 'S': r.origin = 0; break;
+        case 'S': r.origin = DmmData::Stored; break;
         case 'O': r.origin = 2; break;
         default: break;
         }
@@ -185,7 +185,7 @@ private slots:
         // Voltage rows carry no origin that counts, and no timer.
         QVector<ReadingRow> rows { TestRows::voltage(230, 0), TestRows::resistance(QStringLiteral("1.0")),
                                    TestRows::voltage(231, 2) };
-        rows[2].origin = 0;
+        rows[2].origin = DmmData::Stored;
         rows[0].timingInfo = { true, { 0, 5 } };
         const TestSelection s = TestSelection::select(rows, 1);
         QCOMPARE(s.test, (QVector<int> { 0, 2 }));
@@ -535,13 +535,13 @@ private slots:
         const TestFigures f = figuresOf(inputOf(rows));
         QVERIFY(f.comparator.carried);
         QCOMPARE(f.comparator.limit, QStringLiteral("250 G"));
-        QCOMPARE(f.comparator.result, 2);
+        QCOMPARE(f.comparator.result, int(DmmData::CompareFail));
     }
 
     void voltageFigures()
     {
         ReportInput input;
-        input.readingKind = 1;
+        input.readingKind = DmmData::Voltage;
         input.rows = { TestRows::voltage(230.0, 0, false), TestRows::voltage(0.0, 1, false),
                        TestRows::voltage(NaN, 2, true), TestRows::voltage(240.0, 3, true) };
         const TestFigures f = figuresOf(input);

@@ -376,7 +376,7 @@ private slots:
     void voltageReport()
     {
         ReportInput input = baseInput();
-        input.readingKind = 1;
+        input.readingKind = DmmData::Voltage;
         for (int s = 0; s < 30; ++s)
             input.rows << TestRows::voltage(229.0 + s % 3, s, false);
         const QString pdf = write(input);

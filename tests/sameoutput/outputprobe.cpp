@@ -6,9 +6,9 @@
 //
 // outputprobe <folder>
 
-#include "csvfile.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
+#include "datetimetext.h"
 #include "dmmdata.h"
 #include "journalfixtures.h"
 #include "journalwriter.h"
@@ -18,6 +18,7 @@
 #include "reportdetailsfile.h"
 #include "reportformat.h"
 #include "settingswriter.h"
+#include "tableexport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -97,12 +99,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-QStringList headers(const QAbstractItemModel &model)
+bool writeCsv(const QAbstractItemModel &model, const QStringList &headers, const QString &fileName)
 {
-    QStringList out;
-    for (int c = 0; c < model.columnCount(); ++c)
-        out << model.headerData(c, Qt::Horizontal).toString();
-    return out;
+    const std::unique_ptr<TableWriter> writer = makeCsvWriter();
+    return exportTable(writer.get(), model, headers, fileName) == ExportResult::Saved;
 }
 
 bool writeTables(const QList<DmmData *> &all, const QDir &dir)
@@ -111,13 +111,13 @@ bool writeTables(const QList<DmmData *> &all, const QDir &dir)
     DataModelVolt volts;
     for (const DmmData *d : all) {
         DmmData *copy = ReadingRow::fromReading(*d).toReading();
-        if (d->readingKind() == 1)
+        if (d->readingKind() == DmmData::Voltage)
             volts.appendRecord(copy);
         else
             resistance.appendRecord(copy);
     }
-    return writeCsvFile(resistance, headers(resistance), dir.filePath(QStringLiteral("resistance.csv")))
-        && writeCsvFile(volts, headers(volts), dir.filePath(QStringLiteral("voltage.csv")));
+    return writeCsv(resistance, resistanceExportHeaders(), dir.filePath(QStringLiteral("resistance.csv")))
+        && writeCsv(volts, voltageExportHeaders(), dir.filePath(QStringLiteral("voltage.csv")));
 }
 
 // The texts of the display and of the report, one a line.
@@ -129,7 +129,7 @@ QByteArray texts(const QList<DmmData *> &all)
               << ReadingText::testCurrent(QStringLiteral("Current"), d->testCurrent(), d->currentPrefix())
               << ReadingText::meterDateTime(d->meterTime()) << ReadingText::timer(d->timingInfo())
               << ReadingText::compareLimit(d->compareInfo()) << ReadingText::ratio(d->absorptionRatio())
-              << ReadingText::tableTime(d->timeStamp());
+              << DateTimeText::dateTime(d->timeStamp());
         const ReadingRow row = ReadingRow::fromReading(*d);
         lines << ReportFormat::shown(row, d->readingKind());
     }

@@ -2,13 +2,13 @@
 #define K5206_MODALWATCHER_H
 
 #include <QList>
+#include <QDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
 
-class QDialog;
 class QFileDialog;
 
 // Watches for the modal dialogs that the window opens (message boxes, file
@@ -50,6 +50,19 @@ public:
     void setPlatformFileDialogs(bool on) { platformFileDialogs_ = on; }
     // Called for any other dialog; it must close the dialog (accept/reject).
     void setDialogHandler(std::function<void(QDialog *)> handler) { dialogHandler_ = std::move(handler); }
+    // Dialogs of class `Dialog` go to `handler`; any other is rejected, or
+    // with `others` Leave left to close itself (a progress dialog).
+    enum class Others { Reject, Leave };
+    template <class Dialog, class Handler>
+    void setDialogHandler(Handler handler, Others others = Others::Reject)
+    {
+        setDialogHandler([handler, others](QDialog *d) {
+            if (auto *dialog = qobject_cast<Dialog *>(d))
+                handler(dialog);
+            else if (others == Others::Reject)
+                d->reject();
+        });
+    }
 
     QList<Message> messages;
     QList<FileDialog> fileDialogs;

@@ -1,13 +1,10 @@
 #include "installprobe.h"
 
-#include <QAbstractItemModel>
-#include <QAction>
-#include <QApplication>
+#include "windowprobe.h"
+
 #include <QCoreApplication>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QSaveFile>
-#include <QTableView>
 
 namespace {
 
@@ -22,42 +19,31 @@ InstallProbe::InstallProbe()
     if (m_reportPath.isEmpty())
         return;
     m_lines << QStringLiteral("program folder: %1").arg(QCoreApplication::applicationDirPath());
+    m_watcher = new ModalWatcher(this);
     m_clock.start();
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, &InstallProbe::step);
     m_timer.start();
 }
 
-QMainWindow *InstallProbe::findWindow() const
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        auto *main = qobject_cast<QMainWindow *>(w);
-        if (main && main->objectName() == QLatin1String("Widget") && main->isVisible())
-            return main;
-    }
-    return nullptr;
-}
-
 // A message box means something went wrong (the link did not open, the
-// settings could not be written): note its text and answer it.
-bool InstallProbe::dismissMessageBox()
+// settings could not be written): the watcher answers it, and its text is
+// noted.
+bool InstallProbe::messageShown()
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box)
+    if (m_watcher->messages.isEmpty())
         return false;
-    m_lines << QStringLiteral("message box: %1").arg(box->text());
-    box->done(QMessageBox::Ok);
+    for (const ModalWatcher::Message &m : qAsConst(m_watcher->messages))
+        m_lines << QStringLiteral("message box: %1").arg(m.text);
+    m_watcher->messages.clear();
     return true;
 }
 
 void InstallProbe::step()
 {
-    if (m_done) {
-        dismissMessageBox();
+    if (m_done)
         return;
-    }
-    if (dismissMessageBox()) {
+    if (messageShown()) {
         finish(QStringLiteral("FAIL"));
         return;
     }
@@ -66,41 +52,33 @@ void InstallProbe::step()
         return;
     }
 
+    const WindowProbe probe(m_window);
     switch (m_stage) {
     case 0:
-        m_window = findWindow();
+        m_window = WindowProbe::findWindow();
         if (!m_window)
             return;
         m_lines << QStringLiteral("window: %1").arg(m_window->windowTitle());
         m_stage = 1;
         return;
-    case 1: {
-        auto *connectAction = m_window->findChild<QAction *>(QStringLiteral("actionConnect"));
-        if (!connectAction || !connectAction->isEnabled())
+    case 1:
+        if (!probe.enabled(WindowProbe::Action::Connect))
             return;
         m_lines << QStringLiteral("connect enabled");
-        connectAction->trigger();
+        probe.trigger(WindowProbe::Action::Connect);
         m_stage = 2;
         return;
-    }
-    case 2: {
-        auto *disconnectAction = m_window->findChild<QAction *>(QStringLiteral("actionDisconnect"));
-        if (!disconnectAction || !disconnectAction->isEnabled())
+    case 2:
+        if (!probe.enabled(WindowProbe::Action::Disconnect))
             return;
         m_lines << QStringLiteral("opened");
         m_stage = 3;
         return;
-    }
     case 3: {
-        auto *view = m_window->findChild<QTableView *>(QStringLiteral("tv"));
-        QAbstractItemModel *model = view ? view->model() : nullptr;
-        if (!model || model->rowCount() < kRowsWanted)
+        if (probe.rows(0) < kRowsWanted)
             return;
-        m_lines << QStringLiteral("rows: %1").arg(model->rowCount());
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(0, column).data().toString();
-        m_lines << QStringLiteral("first row: %1").arg(cells.join(QLatin1Char('|')));
+        m_lines << QStringLiteral("rows: %1").arg(probe.rows(0));
+        m_lines << QStringLiteral("first row: %1").arg(probe.rowTexts(0).first());
         finish(QStringLiteral("PASS"));
         return;
     }

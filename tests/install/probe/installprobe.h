@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class ModalWatcher;
 class QMainWindow;
 
 // A plugin that a test drops into an installed program's Lib folder. It
@@ -24,8 +25,7 @@ public:
 
 private:
     void step();
-    QMainWindow *findWindow() const;
-    bool dismissMessageBox();
+    bool messageShown();
     void finish(const QString &verdict);
 
     QString m_reportPath;
@@ -33,6 +33,7 @@ private:
     QElapsedTimer m_clock;
     QStringList m_lines;
     QMainWindow *m_window = nullptr;
+    ModalWatcher *m_watcher = nullptr;
     int m_stage = 0;
     bool m_done = false;
 };

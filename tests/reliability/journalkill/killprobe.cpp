@@ -7,23 +7,20 @@
 // The dump: "question <text>" (or "question -"), then for each table
 // "table <page> <rows> <points>" and a line per row with every field.
 
-#include "datamodel.h"
-#include "datamodelvolt.h"
 #include "chartline.h"
 #include "dmmchart.h"
 #include "imydmm.h"
-#include "modalwatcher.h"
 #include "readingrow.h"
+#include "recordtablemodel.h"
 #include "rowline.h"
 #include "widget.h"
+#include "windowprobe.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QPluginLoader>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -54,6 +51,7 @@ int main(int argc, char *argv[])
     watcher.setMessageAnswer(QMessageBox::Yes);
     Widget w;
     w.show();
+    const WindowProbe probe(&w);
     QPluginLoader loader(QCoreApplication::applicationDirPath() + QStringLiteral("/Lib/k5206driver.so"));
     auto *options = qobject_cast<IMyDmm *>(loader.instance());
     if (!options) {
@@ -68,8 +66,7 @@ int main(int argc, char *argv[])
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!restoreChecked)
             return;
-        auto *connectAction = w.findChild<QAction *>(QStringLiteral("actionConnect"));
-        if (!connectAction->isEnabled())
+        if (!probe.enabled(WindowProbe::Action::Connect))
             return;
         poll.stop();
 
@@ -83,11 +80,8 @@ int main(int argc, char *argv[])
         lines << QStringLiteral("question %1")
                      .arg(watcher.messages.isEmpty() ? QStringLiteral("-") : watcher.messages.last().text);
         for (int page : {0, 1}) {
-            const auto *view = w.findChild<QTableView *>(page == 0 ? QStringLiteral("tv") : QStringLiteral("tvVolt"));
-            const auto *model = static_cast<const RecordTableModel *>(view->model());
-            const auto *chart = w.findChild<DMMChart *>(page == 0 ? QStringLiteral("chart") : QStringLiteral("chartVolt"));
-            const int points = chart->line(0) ? chart->line(0)->pointCount() : 0;
-            lines << QStringLiteral("table %1 %2 %3").arg(page).arg(model->rowCount()).arg(points);
+            const auto *model = static_cast<const RecordTableModel *>(probe.table(page));
+            lines << QStringLiteral("table %1 %2 %3").arg(page).arg(model->rowCount()).arg(probe.points(page));
             for (int row = 0; row < model->rowCount(); ++row)
                 lines << rowLine(ReadingRow::fromReading(model->record(row)));
         }
@@ -101,8 +95,7 @@ int main(int argc, char *argv[])
         // From now on each row as it is recorded, before the journal can
         // have committed it.
         for (int page : {0, 1}) {
-            const auto *view = w.findChild<QTableView *>(page == 0 ? QStringLiteral("tv") : QStringLiteral("tvVolt"));
-            const auto *model = static_cast<const RecordTableModel *>(view->model());
+            const auto *model = static_cast<const RecordTableModel *>(probe.table(page));
             QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
                              [model](const QModelIndex &, int first, int last) {
                                  for (int row = first; row <= last; ++row)
@@ -111,8 +104,8 @@ int main(int argc, char *argv[])
                                  std::fflush(stderr);
                              });
         }
-        connectAction->trigger();
-        w.findChild<QAction *>(QStringLiteral("actionStart"))->trigger();
+        probe.trigger(WindowProbe::Action::Connect);
+        probe.trigger(WindowProbe::Action::Start);
     });
     poll.start(20);
     return app.exec();
