@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <utility>
+
 
 namespace {
 
@@ -31,11 +33,30 @@ void trace(const QString &line)
         qInfo("journal: %s", qPrintable(line));
 }
 
-// What a restore reads in the reader's thread: the claim and the rows.
-struct LoadedSession
+// Readings handed over by the reader's thread in blocks of this many, so
+// that the GUI thread makes the DmmData of one block while the next is read.
+const int kReadBackBlock = 2000;
+
+// The readings of a recording being read back, made in the GUI thread block
+// by block; those not taken at the end are deleted.
+class ReadBack
 {
-    SessionClaim claim;
-    QVector<ReadingRow> rows;
+public:
+    ReadBack() = default;
+    ReadBack(const ReadBack &) = delete;
+    ReadBack &operator=(const ReadBack &) = delete;
+    ~ReadBack() { qDeleteAll(m_readings); }
+
+    void add(const QVector<ReadingRow> &rows)
+    {
+        m_readings.reserve(m_readings.size() + rows.size());
+        for (const ReadingRow &row : rows)
+            m_readings.append(row.toReading());
+    }
+    QList<DmmData *> take() { return std::exchange(m_readings, {}); }
+
+private:
+    QList<DmmData *> m_readings;
 };
 
 } // namespace
@@ -95,20 +116,8 @@ void Widget::offerCrashedSession()
             endRestoreCheck();
             return;
         }
-        const SessionClaim claim = crashed.claim;
-        const QString session = s.session;
-        journalReader->run<QVector<ReadingRow>>(
-            [session](JournalReader &reader) { return reader.readings(session, false); },
-            [this, claim](const QVector<ReadingRow> &rows, JournalProblem problem, const QString &) {
-                if (problem != JournalProblem::None) {
-                    statusBar()->showMessage(tr("The recording could not be read back: %1.")
-                                                 .arg(JournalStatus::problemText(problem)));
-                    endRestoreCheck();
-                    return;
-                }
-                continueRecording(claim, rows);
-                endRestoreCheck();
-            });
+        readBack(s.session, false, crashed.claim, tr("The recording could not be read back: %1."),
+                 [this] { endRestoreCheck(); });
     });
 }
 
@@ -136,32 +145,47 @@ void Widget::openRecording(const QString &session, bool includeCleared)
 {
     endJournalSession();
     clearRecords();
-    using Loaded = std::shared_ptr<LoadedSession>;
-    journalReader->run<Loaded>(
-        [session, includeCleared](JournalReader &reader) {
-            auto loaded = std::make_shared<LoadedSession>();
-            loaded->claim = reader.claimSession(session);
-            if (loaded->claim)
-                loaded->rows = reader.readings(session, includeCleared);
-            return loaded;
+    readBack(session, includeCleared, nullptr, tr("The recording could not be opened: %1."), nullptr);
+}
+
+void Widget::readBack(const QString &session, bool includeCleared, const SessionClaim &claimed,
+                      const QString &failure, const std::function<void()> &then)
+{
+    using Block = QVector<ReadingRow>;
+    auto readings = std::make_shared<ReadBack>();
+    journalReader->runInParts<Block, SessionClaim>(
+        [session, includeCleared, claimed](JournalReader &reader, const std::function<void(const Block &)> &send) {
+            const SessionClaim claim = claimed ? claimed : reader.claimSession(session);
+            if (!claim || !reader.forEachBlock(session, includeCleared, kReadBackBlock, [&send](const Block &block) {
+                    send(block);
+                    return true;
+                }))
+                return SessionClaim();
+            return claim;
         },
-        [this](const Loaded &loaded, JournalProblem problem, const QString &) {
-            if (!loaded->claim || problem != JournalProblem::None) {
-                statusBar()->showMessage(
-                    tr("The recording could not be opened: %1.").arg(JournalStatus::problemText(problem)));
-                return;
+        [readings](const Block &block) { readings->add(block); },
+        [this, readings, failure, then](const SessionClaim &claim, JournalProblem problem, const QString &) {
+            // Taken here in any case, so that no reading outlives this call
+            // in another thread.
+            const QList<DmmData *> restored = readings->take();
+            if (claim && problem == JournalProblem::None) {
+                continueRecording(claim, restored);
+            } else {
+                qDeleteAll(restored);
+                statusBar()->showMessage(failure.arg(JournalStatus::problemText(problem)));
             }
-            continueRecording(loaded->claim, loaded->rows);
+            if (then)
+                then();
         });
 }
 
-void Widget::continueRecording(const SessionClaim &claim, const QVector<ReadingRow> &rows)
+void Widget::continueRecording(const SessionClaim &claim, const QList<DmmData *> &readings)
 {
     // Readings recorded while the rows were read belong to the session
     // ended here.
     journal->continueSession(claim);
     clearRecords();
-    recorder->restore(ReadingRow::toReadings(rows));
+    recorder->restore(readings);
 }
 
 void Widget::clearRecords()

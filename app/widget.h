@@ -2,11 +2,13 @@
 #define K5206_WIDGET_H
 
 #include "journalstatus.h"
-#include "readingrow.h"
 #include "sessionlock.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
+
+#include <functional>
 
 class AsyncJournalReader;
 class DataModel;
@@ -110,7 +112,12 @@ private:
     void offerCrashedSession();
     void endRestoreCheck();
     void waitForRestoreCheck();
-    void continueRecording(const SessionClaim &claim, const QVector<ReadingRow> &rows);
+    // Reads `session` back in the reader's thread (claiming it first unless
+    // `claimed`) and goes on with it, or shows `failure` with the problem as
+    // %1; then calls `then`.
+    void readBack(const QString &session, bool includeCleared, const SessionClaim &claimed, const QString &failure,
+                  const std::function<void()> &then);
+    void continueRecording(const SessionClaim &claim, const QList<DmmData *> &readings);
     // Empties both tables and charts.
     void clearRecords();
 

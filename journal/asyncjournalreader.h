@@ -45,6 +45,21 @@ public:
         });
     }
 
+    // Work that hands its result over in parts while it runs: each part
+    // given to `send` reaches `part` in this object's thread, in order, and
+    // all of them before `done`.
+    template <class P, class T>
+    void runInParts(std::function<T(JournalReader &, const std::function<void(const P &)> &send)> job,
+                    std::function<void(const P &)> part, Done<T> done)
+    {
+        post([job, part, done](JournalReader &reader, const std::function<void(std::function<void()>)> &deliver) {
+            const T result = job(reader, [&deliver, &part](const P &piece) { deliver([part, piece] { part(piece); }); });
+            const JournalProblem problem = reader.problem();
+            const QString detail = reader.detail();
+            deliver([done, result, problem, detail] { done(result, problem, detail); });
+        });
+    }
+
 private:
     using Job = std::function<void(JournalReader &, const std::function<void(std::function<void()>)> &)>;
     void post(Job job);

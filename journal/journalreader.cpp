@@ -212,13 +212,36 @@ bool JournalReader::forEachReading(const QString &session, bool includeCleared,
     q.addBindValue(int(includeCleared));
     if (!q.exec())
         return fail(q.lastError());
+    ReadingTable::RowReader rows;
     while (q.next()) {
-        if (!visit(ReadingTable::read(q)))
+        if (!visit(rows.read(q)))
             return true;
     }
     if (q.lastError().isValid())
         return fail(q.lastError());
     return true;
+}
+
+bool JournalReader::forEachBlock(const QString &session, bool includeCleared, int blockSize,
+                                 const std::function<bool(const QVector<ReadingRow> &)> &visit)
+{
+    blockSize = qMax(1, blockSize);
+    QVector<ReadingRow> block;
+    block.reserve(blockSize);
+    bool more = true;
+    const bool read = forEachReading(session, includeCleared, [&](const ReadingRow &row) {
+        block.append(row);
+        if (block.size() < blockSize)
+            return true;
+        more = visit(block);
+        // A new one: the visitor may keep the one it was given.
+        block = QVector<ReadingRow>();
+        block.reserve(blockSize);
+        return more;
+    });
+    if (read && more && !block.isEmpty())
+        visit(block);
+    return read;
 }
 
 QVector<ReadingRow> JournalReader::readings(const QString &session, bool includeCleared)

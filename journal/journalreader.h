@@ -48,6 +48,10 @@ public:
     // returns false to stop. False when reading failed.
     bool forEachReading(const QString &session, bool includeCleared,
                         const std::function<bool(const ReadingRow &)> &visit);
+    // The same in blocks of `blockSize` readings (the last one may hold
+    // fewer), for a caller that hands them on while the rest is read.
+    bool forEachBlock(const QString &session, bool includeCleared, int blockSize,
+                      const std::function<bool(const QVector<ReadingRow> &)> &visit);
 
     bool renameSession(const QString &session, const QString &name);
     // Removes `session` and its readings and gives their space back to the

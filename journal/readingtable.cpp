@@ -91,16 +91,6 @@ double readNumber(const QSqlQuery &q, int &at)
     return d;
 }
 
-DmmData::Info readInfo(const QSqlQuery &q, int &at, bool &ok)
-{
-    DmmData::Info info;
-    info.first = q.value(at++).toInt() != 0;
-    bool listOk = true;
-    info.second = JournalCodec::loadList(q.value(at++).toString(), &listOk);
-    ok = ok && listOk;
-    return info;
-}
-
 } // namespace
 
 QString createStatement()
@@ -167,6 +157,26 @@ int selectColumnCount()
 
 ReadingRow read(const QSqlQuery &q, int first, bool *ok)
 {
+    return RowReader().read(q, first, ok);
+}
+
+DmmData::Info RowReader::readInfo(const QSqlQuery &q, int &at, LastList &last, bool &ok)
+{
+    DmmData::Info info;
+    info.first = q.value(at++).toInt() != 0;
+    const QString text = q.value(at++).toString();
+    if (!last.set || text != last.text) {
+        last.text = text;
+        last.values = JournalCodec::loadList(text, &last.ok);
+        last.set = true;
+    }
+    info.second = last.values;
+    ok = ok && last.ok;
+    return info;
+}
+
+ReadingRow RowReader::read(const QSqlQuery &q, int first, bool *ok)
+{
     bool good = true;
     ReadingRow r;
     int at = first;
@@ -187,10 +197,10 @@ ReadingRow read(const QSqlQuery &q, int first, bool *ok)
     r.currentPrefix = q.value(at++).toString();
     r.absorptionRatio = q.value(at++).toInt();
     r.polarizationIndex = q.value(at++).toInt();
-    r.storeInfo = readInfo(q, at, good);
-    r.loadInfo = readInfo(q, at, good);
-    r.timingInfo = readInfo(q, at, good);
-    r.compareInfo = readInfo(q, at, good);
+    r.storeInfo = readInfo(q, at, m_last[0], good);
+    r.loadInfo = readInfo(q, at, m_last[1], good);
+    r.timingInfo = readInfo(q, at, m_last[2], good);
+    r.compareInfo = readInfo(q, at, m_last[3], good);
     if (ok)
         *ok = good;
     return r;

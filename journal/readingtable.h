@@ -33,6 +33,28 @@ int selectColumnCount();
 // then has an empty list there).
 ReadingRow read(const QSqlQuery &query, int first = 0, bool *ok = nullptr);
 
+// read() for one row after another of the same query. A flag's values
+// mostly stay the same from one reading to the next: a list whose text is
+// the one read last in its column comes back as that same list, shared, not
+// parsed and allocated anew.
+class RowReader
+{
+public:
+    ReadingRow read(const QSqlQuery &query, int first = 0, bool *ok = nullptr);
+
+private:
+    struct LastList
+    {
+        QString text;
+        QVariantList values;
+        bool ok = false;
+        bool set = false;
+    };
+    DmmData::Info readInfo(const QSqlQuery &query, int &at, LastList &last, bool &ok);
+
+    LastList m_last[4]; // store, load, timing, compare
+};
+
 } // namespace ReadingTable
 
 #endif

@@ -14,6 +14,8 @@
 //   table; goal: within 2 s.
 //
 // With a count as argument it uses that many readings instead of 100,000.
+// With "reopen" after it, only the journaled run is recorded, and reopened
+// three times (the reopen figures alone, quicker).
 
 #include "benchreadings.h"
 #include "dmmdata.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -62,13 +65,15 @@ std::unique_ptr<Widget> makeWindow(ITestControl *driver)
     return window;
 }
 
+// Waits in an event loop of its own: processEvents() with a time limit
+// would spin, and take a core from the journal's threads.
 void waitUntilWritten(JournalWriter *journal)
 {
-    bool done = false;
-    QObject::connect(journal, &JournalWriter::flushed, journal, [&done] { done = true; });
+    QEventLoop wait;
+    const QMetaObject::Connection done = QObject::connect(journal, &JournalWriter::flushed, &wait, &QEventLoop::quit);
     journal->flush();
-    while (!done)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    wait.exec();
+    QObject::disconnect(done);
 }
 
 Run record(ITestControl *driver, int count, bool withJournal)
@@ -125,6 +130,36 @@ qint64 journalBytes()
     return bytes;
 }
 
+// Opens `session` in a new window as Recordings' Open does, and prints how
+// long it took until the last row was in its table.
+void reopen(ITestControl *driver, const QString &session, int count)
+{
+    auto window = makeWindow(driver);
+    QAbstractItemModel *table = WindowProbe(window.get()).table(0);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 guiStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
+    const qint64 processStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    qint64 firstRowNs = -1;
+    QEventLoop wait;
+    QObject::connect(table, &QAbstractItemModel::rowsInserted, &wait, [&] {
+        if (firstRowNs < 0)
+            firstRowNs = clock.nsecsElapsed();
+        if (table->rowCount() >= count)
+            wait.quit();
+    });
+    window->openRecording(session, false);
+    wait.exec();
+    // The paint of the rows and the chart.
+    QApplication::processEvents();
+    const qint64 reopenNs = clock.nsecsElapsed();
+    std::printf("reopened %d readings into the tables and chart in %.2f s (goal <= 2 s); CPU meanwhile %.2f s in the "
+                "GUI thread, %.2f s in all threads; first row in the table after %.2f s\n",
+                table->rowCount(), reopenNs / 1e9, (cpuNs(CLOCK_THREAD_CPUTIME_ID) - guiStart) / 1e9,
+                (cpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart) / 1e9, firstRowNs / 1e9);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,48 +178,40 @@ int main(int argc, char **argv)
     }
     const int count = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 100000;
 
-    // Warm up both paths, then the measured runs.
-    record(driver, qMin(count, 5000), false);
-    record(driver, qMin(count, 5000), true);
-    const Run bare = record(driver, count, false);
-    const qint64 bytesBefore = journalBytes();
-    const Run journaled = record(driver, count, true);
-    const qint64 bytesAfter = journalBytes();
+    const bool reopenOnly = argc > 2 && QByteArray(argv[2]) == "reopen";
 
-    std::printf("%d live resistance readings through the window, infinite recording, offscreen\n", count);
-    std::printf("CPU per reading, all threads: %.1f us without the journal, %.1f us with it: ratio %.2f "
-                "(goal <= 1.15)\n",
-                bare.cpuPerReadingNs / 1000, journaled.cpuPerReadingNs / 1000,
-                journaled.cpuPerReadingNs / bare.cpuPerReadingNs);
-    const auto slotFigures = [](const char *what, const std::vector<qint64> &bare, const std::vector<qint64> &with) {
-        std::printf("GUI thread per reading, %s: median %.1f us without the journal, %.1f us with it; maximum "
-                    "%.2f ms without, %.2f ms with\n",
-                    what, median(bare) / 1000.0, median(with) / 1000.0,
-                    *std::max_element(bare.begin(), bare.end()) / 1e6, *std::max_element(with.begin(), with.end()) / 1e6);
-    };
-    slotFigures("CPU", bare.slotCpuNs, journaled.slotCpuNs);
-    slotFigures("wall clock (counts waits for the CPU)", bare.slotNs, journaled.slotNs);
-    std::printf("on disk: %.0f bytes per reading\n", double(bytesAfter - bytesBefore) / count);
+    Run journaled;
+    if (reopenOnly) {
+        journaled = record(driver, count, true);
+    } else {
+        // Warm up both paths, then the measured runs.
+        record(driver, qMin(count, 5000), false);
+        record(driver, qMin(count, 5000), true);
+        const Run bare = record(driver, count, false);
+        const qint64 bytesBefore = journalBytes();
+        journaled = record(driver, count, true);
+        const qint64 bytesAfter = journalBytes();
+
+        std::printf("%d live resistance readings through the window, infinite recording, offscreen\n", count);
+        std::printf("CPU per reading, all threads: %.1f us without the journal, %.1f us with it: ratio %.2f "
+                    "(goal <= 1.15)\n",
+                    bare.cpuPerReadingNs / 1000, journaled.cpuPerReadingNs / 1000,
+                    journaled.cpuPerReadingNs / bare.cpuPerReadingNs);
+        const auto slotFigures = [](const char *what, const std::vector<qint64> &bare,
+                                    const std::vector<qint64> &with) {
+            std::printf("GUI thread per reading, %s: median %.1f us without the journal, %.1f us with it; maximum "
+                        "%.2f ms without, %.2f ms with\n",
+                        what, median(bare) / 1000.0, median(with) / 1000.0,
+                        *std::max_element(bare.begin(), bare.end()) / 1e6,
+                        *std::max_element(with.begin(), with.end()) / 1e6);
+        };
+        slotFigures("CPU", bare.slotCpuNs, journaled.slotCpuNs);
+        slotFigures("wall clock (counts waits for the CPU)", bare.slotNs, journaled.slotNs);
+        std::printf("on disk: %.0f bytes per reading\n", double(bytesAfter - bytesBefore) / count);
+    }
 
     // The recording was ended in order with its window; open it again.
-    auto window = makeWindow(driver);
-    QAbstractItemModel *table = WindowProbe(window.get()).table(0);
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 guiStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
-    window->openRecording(journaled.session, false);
-    qint64 firstRowNs = -1;
-    while (table->rowCount() < count) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (firstRowNs < 0 && table->rowCount() > 0)
-            firstRowNs = clock.nsecsElapsed();
-    }
-    QApplication::processEvents();
-    const qint64 reopenNs = clock.nsecsElapsed();
-    std::printf("reopened %d readings into the tables and chart in %.2f s, %.2f s of it GUI-thread CPU "
-                "(goal <= 2 s)\n",
-                table->rowCount(), reopenNs / 1e9, (cpuNs(CLOCK_THREAD_CPUTIME_ID) - guiStart) / 1e9);
-    std::printf("  of which reading it back (reader thread) until the first row was in the table: %.2f s\n",
-                firstRowNs / 1e9);
+    for (int i = 0; i < (reopenOnly ? 3 : 1); ++i)
+        reopen(driver, journaled.session, count);
     return 0;
 }

@@ -7,8 +7,11 @@
 #include "journalfixtures.h"
 #include "journalreader.h"
 #include "journalwriter.h"
+#include "readingtable.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -204,6 +207,52 @@ private slots:
         bool ok = true;
         QCOMPARE(JournalCodec::loadList(text, &ok), QVariantList());
         QVERIFY(!ok);
+    }
+
+    // Read one after another, a list equal to the one before it comes back
+    // as that list (and a garbled one as garbled again), and a list that
+    // differs is read anew.
+    void listsFromRowToRow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("recordings.sqlite");
+        const QVariantList a { 1, 0, 0, 1, 2 };
+        const QVariantList b { 1.5, QStringLiteral("b") };
+        const QVector<QVariantList> lists { a, a, {}, {}, b, {}, a };
+        {
+            JournalWriter writer(path);
+            writer.startSession();
+            for (int i = 0; i < lists.size(); ++i) {
+                ReadingRow r = reading(i);
+                r.storeInfo = { true, lists.at(i) };
+                writer.append(r);
+            }
+            writer.endSession();
+            QVERIFY(flushed(writer));
+        }
+        const QVector<bool> good { true, true, false, false, true, true, true };
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rows");
+        {
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("UPDATE readings SET store_values = '[1,2' WHERE seq IN (3, 4)"));
+            QVERIFY(q.exec(QStringLiteral("SELECT %1 FROM readings ORDER BY seq").arg(ReadingTable::selectColumns())));
+            ReadingTable::RowReader rows;
+            for (int i = 0; i < lists.size(); ++i) {
+                QVERIFY(q.next());
+                bool ok = !good.at(i);
+                const ReadingRow back = rows.read(q, 0, &ok);
+                QCOMPARE(ok, good.at(i));
+                ReadingRow expected = reading(i);
+                expected.storeInfo = { true, lists.at(i) };
+                QCOMPARE(differences(expected, back), QStringList());
+            }
+            QVERIFY(!q.next());
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("rows");
     }
 
     // What another program finds in the columns: the reading's own values,

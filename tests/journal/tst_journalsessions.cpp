@@ -357,6 +357,52 @@ private slots:
         }
     }
 
+    void blocks_data()
+    {
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<QVector<int>>("sizes");
+        QTest::newRow("one by one") << 1 << QVector<int>(10, 1);
+        QTest::newRow("last one short") << 3 << QVector<int> { 3, 3, 3, 1 };
+        QTest::newRow("exactly all") << 10 << QVector<int> { 10 };
+        QTest::newRow("larger than all") << 64 << QVector<int> { 10 };
+    }
+
+    // Blocks hold the readings in order, as readings() gives them.
+    void blocks()
+    {
+        QFETCH(int, blockSize);
+        QFETCH(QVector<int>, sizes);
+        QString session;
+        {
+            JournalWriter w(path);
+            session = w.startSession();
+            appendRange(w, 0, 10);
+            QVERIFY(flushed(w));
+        }
+        JournalReader reader(path);
+        QVector<int> seen;
+        QVector<ReadingRow> rows;
+        QVERIFY(reader.forEachBlock(session, false, blockSize, [&](const QVector<ReadingRow> &block) {
+            seen << block.size();
+            rows << block;
+            return true;
+        }));
+        QCOMPARE(seen, sizes);
+        QCOMPARE(sequences(rows), range(1, 10));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(differences(rows.at(i), reading(i)), QStringList());
+
+        seen.clear();
+        QVERIFY(reader.forEachBlock(session, false, 3, [&](const QVector<ReadingRow> &block) {
+            seen << block.size();
+            return false;
+        }));
+        QCOMPARE(seen, QVector<int> { 3 });
+        QVERIFY(!reader.forEachBlock(QStringLiteral("no such session"), false, 3,
+                                     [](const QVector<ReadingRow> &) { return true; }));
+        QCOMPARE(reader.problem(), JournalProblem::NoSuchSession);
+    }
+
     void asyncReader()
     {
         QString session;
@@ -386,6 +432,34 @@ private slots:
         QCOMPARE(readings.size(), 4);
         QCOMPARE(differences(ReadingRow::fromReading(*readings.at(3)), reading(3)), QStringList());
         qDeleteAll(readings);
+
+        // Parts reach this thread in order, every one before the result.
+        using Block = QVector<ReadingRow>;
+        QVector<qint64> parts;
+        bool partsInGui = true;
+        int partsBeforeDone = -1;
+        reader.runInParts<Block, int>(
+            [session](JournalReader &r, const std::function<void(const Block &)> &send) {
+                int blocks = 0;
+                r.forEachBlock(session, false, 3, [&](const Block &block) {
+                    send(block);
+                    ++blocks;
+                    return true;
+                });
+                return blocks;
+            },
+            [&](const Block &block) {
+                partsInGui = partsInGui && QThread::currentThread() == thread();
+                parts << sequences(block);
+            },
+            [&](const int &blocks, JournalProblem problem, const QString &) {
+                QCOMPARE(problem, JournalProblem::None);
+                QCOMPARE(blocks, 2);
+                partsBeforeDone = parts.size();
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(partsBeforeDone, 4, 60000);
+        QCOMPARE(parts, range(1, 4));
+        QVERIFY(partsInGui);
 
         bool removed = true;
         JournalProblem why = JournalProblem::None;

@@ -1,3 +1,5 @@
+#include "chartline.h"
+#include "dmmchart.h"
 #include "dmmdata.h"
 #include "journallocation.h"
 #include "journalreader.h"
@@ -161,15 +163,48 @@ private slots:
         makeWindow();
         driver->emitDisplay(Readings::liveResistance("7.00"));
         window.w->openRecording(old, includeCleared);
+        // Taken while the recording is read back: not one of its rows.
+        driver->emitDisplay(Readings::liveResistance("7.50"));
         QTRY_COMPARE(values(0), QStringList{"1.00"});
         QCOMPARE(values(1), includeCleared ? QStringList{"230"} : QStringList{});
         driver->emitDisplay(Readings::liveResistance("8.00"));
         window.close();
 
         QCOMPARE(texts(reader.readings(old, true)), (QStringList{"1.00", "230*", "8.00"}));
-        QCOMPARE(reader.sessions().size(), 2);
-        for (const SessionSummary &s : reader.sessions())
+        QStringList others;
+        for (const SessionSummary &s : reader.sessions()) {
             QVERIFY(s.endedInOrder);
+            if (s.session != old)
+                others << texts(reader.readings(s.session, true)).join(',');
+        }
+        others.sort();
+        QCOMPARE(others, (QStringList{"7.00", "7.50"}));
+    }
+
+    // A long recording comes back in parts; its rows and points are all
+    // there, in recording order.
+    void longRecordingReopened()
+    {
+        QStringList resistance, voltage;
+        QString session;
+        {
+            JournalWriter writer(path());
+            session = writer.startSession();
+            for (int i = 0; i < 5001; ++i) {
+                const QString text = QString::number(i);
+                std::unique_ptr<DmmData> d(i % 7 == 3 ? Readings::voltage(text) : Readings::liveResistance(text));
+                (i % 7 == 3 ? voltage : resistance) << text;
+                writer.append(*d);
+            }
+            writer.endSession();
+        }
+        makeWindow();
+        window.w->openRecording(session, false);
+        QTRY_COMPARE_WITH_TIMEOUT(window.probe().rows(0), resistance.size(), 60000);
+        QCOMPARE(values(0), resistance);
+        QCOMPARE(values(1), voltage);
+        QCOMPARE(window.probe().points(0), resistance.size());
+        QCOMPARE(window.probe().points(1), voltage.size());
     }
 };
 
