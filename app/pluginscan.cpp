@@ -6,8 +6,56 @@
 #include "iserialdevice.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPluginLoader>
+
+#include <cstring>
+
+namespace {
+
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+// Qt 6's loader warns about every file it cannot take; the scan passes such
+// files over without a word, as Qt 5 does.
+void quietLoader(QLoggingCategory *category)
+{
+    if (previousFilter)
+        previousFilter(category);
+    if (std::strcmp(category->categoryName(), "qt.core.plugin.loader") == 0)
+        category->setEnabled(QtWarningMsg, false);
+}
+
+quint64 field(const QByteArray &bytes, int at, int size)
+{
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | uchar(bytes.at(at + i));
+    return value;
+}
+
+// False for an ELF file cut short before its section table: Qt 6 finds the
+// metadata at the start of such a file and would map the rest from beyond
+// its end. Other files are left to the loader.
+bool completeElf(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray head = file.read(64);
+    if (!head.startsWith("\x7f" "ELF") || head.size() < 52 || head.at(5) != 1)
+        return true; // not a little-endian ELF file
+    const bool wide = head.at(4) == 2;
+    if (wide && head.size() < 64)
+        return false;
+    const quint64 tableAt = wide ? field(head, 0x28, 8) : field(head, 0x20, 4);
+    const quint64 entrySize = wide ? field(head, 0x3A, 2) : field(head, 0x2E, 2);
+    const quint64 entries = wide ? field(head, 0x3C, 2) : field(head, 0x30, 2);
+    return tableAt <= quint64(size) && entrySize * entries <= quint64(size) - tableAt;
+}
+
+} // namespace
 
 bool isPluginFileName(const QString &fileName)
 {
@@ -30,9 +78,10 @@ PluginSet scanPluginFolder(const QString &appDir)
     dir.cd(QStringLiteral("Lib"));
 
     const QFileInfoList entries = dir.entryInfoList();
+    previousFilter = QLoggingCategory::installFilter(quietLoader);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
-        if (!entry.isFile() || !isPluginFileName(path))
+        if (!entry.isFile() || !isPluginFileName(path) || !completeElf(path, entry.size()))
             continue;
         QPluginLoader loader(path);
         QObject *instance = loader.instance();
@@ -47,5 +96,7 @@ PluginSet scanPluginFolder(const QString &appDir)
         if (auto *p = qobject_cast<IMyDmm *>(instance))
             found.myDmm = p;
     }
+    QLoggingCategory::installFilter(previousFilter);
+    previousFilter = nullptr;
     return found;
 }

@@ -18,9 +18,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopWidget>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSizePolicy>
 #include <QStatusBar>
@@ -155,8 +155,11 @@ void Widget::initSelf()
         QStringLiteral("%1 v%2 ").arg(QLatin1String(ProgramInfo::name), QLatin1String(ProgramInfo::version)));
     setWindowIcon(QIcon(QStringLiteral(":/image/app3.ico")));
     resize(1000, 600);
-    const QWidget *desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    // Centred on the whole desktop, all screens together.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->virtualGeometry();
+        move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+    }
 
     delete takeCentralWidget();
     ui->centralWidget = nullptr;

@@ -1,6 +1,7 @@
 #include "dmmchart.h"
 
 #include "datetimetext.h"
+#include "qtcompat.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -43,7 +44,7 @@ int DMMChart::nearestIndex(int x) const
 
 void DMMChart::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint plotPos = toPlot(event->pos());
+    const QPoint plotPos = toPlot(QtCompat::eventPos(event));
     if (dragging_) {
         dragEnd_ = plotPos;
         selectionDirty_ = true;
@@ -70,7 +71,7 @@ void DMMChart::mousePressEvent(QMouseEvent *event)
         update();
         if (!dragging_) {
             dragging_ = true;
-            dragStart_ = toPlot(event->pos());
+            dragStart_ = toPlot(QtCompat::eventPos(event));
             // A release without a move must not measure against where the
             // previous drag ended.
             dragEnd_ = dragStart_;

@@ -99,7 +99,7 @@ QString storable(const QString &text)
     return out;
 }
 
-void apply(const QStringRef &element, const QString &text, ReportDetails &details)
+void apply(QStringView element, const QString &text, ReportDetails &details)
 {
     using namespace ReportDetailsLimits;
     if (element == QLatin1String("Asset")) {
@@ -131,7 +131,7 @@ void apply(const QStringRef &element, const QString &text, ReportDetails &detail
     }
 }
 
-bool isKnown(const QStringRef &element)
+bool isKnown(QStringView element)
 {
     for (const char *name : { "Asset", "Location", "Operator", "Notes", "Winding", "RatedKilovolts",
                               "WindingTemperature", "AmbientTemperature", "RelativeHumidity" }) {
@@ -192,7 +192,7 @@ ReportDetails ReportDetailsFile::read(QIODevice *device)
         // The element's own text; one cut short by a fault is not applied.
         const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
         if (!xml.hasError())
-            apply(QStringRef(&element), text, details);
+            apply(element, text, details);
     }
     return details;
 }

@@ -154,9 +154,11 @@ DmmData::Info anyInfo(FuzzedDataProvider &in, int promised)
 DmmData *anyReading(FuzzedDataProvider &in)
 {
     auto *d = new DmmData;
-    static const int kinds[] = { 0, 1, 2, -1, std::numeric_limits<int>::max() };
-    d->setReadingKind(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 1) : in.PickValueInArray(kinds));
-    d->setOrigin(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 1) : anyInt(in));
+    // The named kinds and origins most of the time; any other value too.
+    static const int kinds[] = { DmmData::Resistance, DmmData::Voltage, 2, -1, std::numeric_limits<int>::max() };
+    d->setReadingKind(in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(DmmData::Resistance, DmmData::Voltage)
+                                       : in.PickValueInArray(kinds));
+    d->setOrigin(in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(DmmData::Stored, DmmData::Live) : anyInt(in));
     d->setTimeStamp(anyTime(in));
     d->setNumericValue(anyDouble(in));
     d->setValueText(anyText(in));

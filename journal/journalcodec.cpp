@@ -1,5 +1,7 @@
 #include "journalcodec.h"
 
+#include "qtcompat.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,7 +161,7 @@ StoredNumber storeNumber(double value)
     if (!std::isnan(value))
         out.real = value;
     else
-        out.real = QVariant(QVariant::Double);
+        out.real = QtCompat::nullValue<double>();
     if (std::isnan(value) || (value == 0.0 && std::signbit(value)))
         out.bits = qint64(bitsOf(value));
     return out;
@@ -255,10 +257,10 @@ bool loadInts(const QString &text, QVariantList *out)
 {
     if (text.size() < 2 || text.front() != QLatin1Char('[') || text.back() != QLatin1Char(']'))
         return false;
-    const QStringRef inner = text.midRef(1, text.size() - 2);
+    const QStringView inner = QStringView(text).mid(1, text.size() - 2);
     if (inner.isEmpty())
         return true;
-    for (const QStringRef &part : inner.split(QLatin1Char(','))) {
+    for (const QStringView &part : inner.split(QLatin1Char(','))) {
         bool ok = false;
         const int value = part.toInt(&ok);
         // toInt() takes leading blanks and a plus sign; those texts go the

@@ -1,6 +1,7 @@
 #include "journalworker.h"
 
 #include "journalcodec.h"
+#include "qtcompat.h"
 #include "readingtable.h"
 
 #include <QSqlQuery>
@@ -502,7 +503,7 @@ bool JournalWorker::writeSummary(const Session &s, QSqlError *error)
     q.bindValue(4, s.storedRows);
     q.bindValue(5, s.voltageRows);
     q.bindValue(6, s.clearedRows);
-    q.bindValue(7, s.firstSeq ? QVariant(s.firstSeq) : QVariant(QVariant::LongLong));
+    q.bindValue(7, s.firstSeq ? QVariant(s.firstSeq) : QtCompat::nullValue<qlonglong>());
     q.bindValue(8, s.lastSeq);
     q.bindValue(9, s.id);
     return run(q, error);

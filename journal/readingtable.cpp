@@ -1,6 +1,7 @@
 #include "readingtable.h"
 
 #include "journalcodec.h"
+#include "qtcompat.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -57,17 +58,17 @@ const int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
 void bindTime(QSqlQuery &q, int &at, const QDateTime &time)
 {
     const JournalCodec::StoredTime t = JournalCodec::storeTime(time);
-    q.bindValue(at++, t.utcMs.isNull() ? QVariant(QVariant::LongLong) : t.utcMs);
-    q.bindValue(at++, t.offsetS.isNull() ? QVariant(QVariant::Int) : t.offsetS);
-    q.bindValue(at++, t.timeKind.isNull() ? QVariant(QVariant::Int) : t.timeKind);
-    q.bindValue(at++, t.zone.isNull() ? QVariant(QVariant::String) : t.zone);
+    q.bindValue(at++, t.utcMs.isNull() ? QtCompat::nullValue<qlonglong>() : t.utcMs);
+    q.bindValue(at++, t.offsetS.isNull() ? QtCompat::nullValue<int>() : t.offsetS);
+    q.bindValue(at++, t.timeKind.isNull() ? QtCompat::nullValue<int>() : t.timeKind);
+    q.bindValue(at++, t.zone.isNull() ? QtCompat::nullValue<QString>() : t.zone);
 }
 
 void bindNumber(QSqlQuery &q, int &at, double value)
 {
     const JournalCodec::StoredNumber n = JournalCodec::storeNumber(value);
     q.bindValue(at++, n.real);
-    q.bindValue(at++, n.bits.isNull() ? QVariant(QVariant::LongLong) : n.bits);
+    q.bindValue(at++, n.bits.isNull() ? QtCompat::nullValue<qlonglong>() : n.bits);
 }
 
 void bindInfo(QSqlQuery &q, int &at, const DmmData::Info &info)

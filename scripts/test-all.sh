@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the same suite once more
-# under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer in a
-# build folder of its own, then the fuzzers for a bounded number of runs.
+# Builds and runs every test: the normal build, the same suite built with
+# Qt 6 (less the benchmarks, the manual and the package) with a comparison
+# of the files both builds write, the suite once more under
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer in a build
+# folder of its own, then the fuzzers for a bounded number of runs.
 # Any sanitizer report, in a test or in a program a test starts, fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +13,10 @@ start=$(date +%s)
 
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j 2
+
+bash scripts/build.sh build-qt6 -DK5206_QT_VERSION=6
+ctest --test-dir build-qt6 --output-on-failure -j 2
+bash scripts/compare-qt-builds.sh build build-qt6
 
 # Sanitizer run. Reports go to files as well, so that one found in a child
 # process (the program started by a test, the simulator) fails the run even
@@ -45,6 +51,6 @@ if [ -f fuzz/run-fuzzers.sh ]; then
 fi
 
 count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
-total=$(( $(count_tests build) + $(count_tests "$asan_build") ))
+total=$(( $(count_tests build) + $(count_tests build-qt6) + $(count_tests "$asan_build") ))
 echo "== all tests passed in $(( $(date +%s) - start )) s"
 echo "ctest: $total passed, 0 failed"

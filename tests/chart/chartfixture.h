@@ -24,6 +24,8 @@ struct ChartFixture
     static std::unique_ptr<DMMChart> make(int plotWidth, int plotHeight)
     {
         auto chart = std::make_unique<DMMChart>();
+        // The offscreen platform's own font under Qt 5; Qt 6's is smaller.
+        chart->setFont(QFont(QStringLiteral("DejaVu LGC Sans"), 12));
         chart->resize(plotWidth + 80, plotHeight + 80);
         chart->show();
         if (!QTest::qWaitForWindowExposed(chart.get()))

@@ -246,13 +246,18 @@ private slots:
         // The rectangle shows while dragging, over unchanged curves.
         const QImage dragging = F::render(*chart);
         QCOMPARE(chart->lastIndex(), 99);
-        const QRect band = QRect(chart->plotRect().topLeft() + chart->dragStart(),
-                                 chart->plotRect().topLeft() + chart->dragEnd()).normalized();
-        if (band.width() > 10 && band.height() > 10) {
+        // The outline runs through both corners whichever way the drag
+        // went (QRect::normalized() moves a reversed edge by one pixel in
+        // Qt 5 and not in Qt 6, so the corners are sorted here).
+        const QPoint a = chart->plotRect().topLeft() + chart->dragStart();
+        const QPoint b = chart->plotRect().topLeft() + chart->dragEnd();
+        const int left = qMin(a.x(), b.x()), right = qMax(a.x(), b.x());
+        const int top = qMin(a.y(), b.y()), bottom = qMax(a.y(), b.y());
+        if (right - left > 10 && bottom - top > 10) {
             int dark = 0;
-            for (int x = band.left() + 2; x < band.right() - 1; ++x)
-                dark += F::isDark(dragging.pixel(x, band.top()));
-            QVERIFY(dark > (band.width() - 4) / 5);
+            for (int x = left + 2; x < right - 1; ++x)
+                dark += F::isDark(dragging.pixel(x, top));
+            QVERIFY(dark > (right - left - 3) / 5);
         }
         F::mouse(*chart, QEvent::MouseButtonRelease, F::at(*chart, to.x(), to.y()), Qt::LeftButton, Qt::NoButton);
         F::render(*chart);

@@ -29,7 +29,6 @@ private slots:
     {
         const QString native = QLocale::system().toString(QTime(10, 0, 5), QStringLiteral("hh:mm:ss"));
         QVERIFY2(!plainDigits(native), qPrintable(QLocale::system().name() + QStringLiteral(": ") + native));
-        QVERIFY(!plainDigits(F::start().toString(QStringLiteral("hh:mm:ss"))));
     }
 
     void timeLabelsHavePlainDigits()

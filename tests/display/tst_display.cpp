@@ -81,7 +81,7 @@ private slots:
                 QCOMPARE(t->item(row, column)->textAlignment(), 66);
             for (int column : {1, 2}) {
                 QVERIFY(cell(row, column).isEmpty());
-                QCOMPARE(t->item(row, column)->font().weight(), 75);
+                QCOMPARE(t->item(row, column)->font().weight(), int(QFont::Bold));
             }
         }
     }

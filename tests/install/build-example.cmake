@@ -3,7 +3,8 @@
 file(REMOVE_RECURSE ${BINARY_DIR})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR}
-            -DK5206_PLUGIN_API_DIR=${PLUGIN_API_DIR} -DCMAKE_BUILD_TYPE=Release
+            -DK5206_PLUGIN_API_DIR=${PLUGIN_API_DIR} -DK5206_QT_VERSION=${QT_VERSION}
+            -DCMAKE_BUILD_TYPE=Release
     RESULT_VARIABLE configured)
 if(NOT configured EQUAL 0)
     message(FATAL_ERROR "the example driver does not configure on its own")

@@ -45,12 +45,22 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The plugin's metadata header names the Qt version it was built with:
-// "QTMETADATA !", a format byte, then major and minor version.
+// The plugin's metadata header names the Qt version it was built with: after
+// "QTMETADATA !" (Qt 5) or the name of its ELF note "qt-project!" (Qt 6), a
+// format byte, then major and minor version. The mark followed by this
+// build's version is the header.
 QByteArray withQtVersion(QByteArray library, int major, int minor)
 {
-    const int at = library.indexOf(QByteArray("QTMETADATA !"));
-    if (at < 0 || library.indexOf(QByteArray("QTMETADATA !"), at + 1) >= 0)
+    const QByteArray mark = QT_VERSION_MAJOR == 5 ? QByteArray("QTMETADATA !") : QByteArray("qt-project!\0", 12);
+    int at = -1;
+    for (int i = library.indexOf(mark); i >= 0 && i + 14 < library.size(); i = library.indexOf(mark, i + 1)) {
+        if (uchar(library.at(i + 13)) != QT_VERSION_MAJOR || uchar(library.at(i + 14)) != QT_VERSION_MINOR)
+            continue;
+        if (at >= 0)
+            return QByteArray();
+        at = i;
+    }
+    if (at < 0)
         return QByteArray();
     library[at + 13] = char(major);
     library[at + 14] = char(minor);
@@ -58,7 +68,7 @@ QByteArray withQtVersion(QByteArray library, int major, int minor)
 }
 
 // Runs the probe on `appDir` from a copy in that folder; as root, as the user
-// nobody. Returns its output.
+// nobody. Returns what it printed, on its output and its error output.
 QString probe(const QString &appDir)
 {
     const QString copy = appDir + QStringLiteral("/pluginprobe");
@@ -82,7 +92,9 @@ QString probe(const QString &appDir)
         return QStringLiteral("pipe failed");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Its error output too: a file passed over draws no word.
         ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
         ::close(out[0]);
         ::close(out[1]);
         if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
@@ -122,6 +134,16 @@ QString probe(const QString &appDir)
     return QString::fromLocal8Bit(output).trimmed();
 }
 
+// A release of the other major version of Qt, and the row of a plugin
+// built against it.
+constexpr int kOtherQtMajor = QT_VERSION_MAJOR == 5 ? 6 : 5;
+constexpr int kOtherQtMinor = QT_VERSION_MAJOR == 5 ? 2 : 15;
+
+QString otherQt()
+{
+    return QStringLiteral("qt%1").arg(kOtherQtMajor);
+}
+
 } // namespace
 
 class TestLibFolder : public QObject
@@ -140,7 +162,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("bad");
         QTest::addColumn<QString>("expected");
-        const QStringList all { "broken", "empty", "noplugin", "unreadable", "qt6", "newerqt", "foreign" };
+        const QStringList all { "broken", "empty", "noplugin", "unreadable", otherQt(), "newerqt", "foreign" };
         for (const QString &name : all)
             QTest::newRow(qPrintable(name)) << QStringList { name } << QString(kUsable);
         QTest::newRow("all of them") << all << QString(kUsable);
@@ -184,8 +206,8 @@ private slots:
             } else if (name == "unreadable") {
                 QVERIFY(writeFile(path, full));
                 QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-            } else if (name == "qt6") {
-                const QByteArray patched = withQtVersion(full, 6, 2);
+            } else if (name == otherQt()) {
+                const QByteArray patched = withQtVersion(full, kOtherQtMajor, kOtherQtMinor);
                 QVERIFY(!patched.isEmpty());
                 QVERIFY(writeFile(path, patched));
             } else if (name == "newerqt") {

@@ -9,6 +9,7 @@
 #include "chartline.h"
 #include "dmmchart.h"
 #include "dmmdata.h"
+#include "journalwriter.h"
 #include "testdriver.h"
 #include "widget.h"
 #include "windowprobe.h"
@@ -143,6 +144,15 @@ private:
         w.repaint();
         turnEventLoop();
         driver->clearCalls();
+        // Readings still queued for the journal are on the heap until its
+        // writer has them on disk.
+        auto *journal = w.findChild<JournalWriter *>();
+        QVERIFY(journal);
+        QSignalSpy flushed(journal, &JournalWriter::flushed);
+        journal->flush();
+        QVERIFY(flushed.wait(60000));
+        QVERIFY(flushed.first().first().toBool());
+        turnEventLoop();
     }
 
 private slots:

@@ -187,7 +187,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
-                 "pdftotext is missing: scripts/deps.sh installs poppler-utils");
+                 "pdftotext is missing: scripts/deps.sh --tests installs poppler-utils");
     }
 
     void resistanceReport()

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -16,10 +17,18 @@
 // test starts inherit that folder unless the test names another.
 static QTemporaryDir *journalFolder = nullptr;
 
-static void removeJournalFolder()
+// The toolkit's own settings (the file dialog's last folder and history,
+// kept in the shared test configuration folder) are this run's own too: one
+// test's dialog that went to /proc would otherwise open the next test's
+// dialog there, and reading /proc/kmsg for its file types never returns.
+static QTemporaryDir *toolkitSettingsFolder = nullptr;
+
+static void removeRunFolders()
 {
     delete journalFolder;
     journalFolder = nullptr;
+    delete toolkitSettingsFolder;
+    toolkitSettingsFolder = nullptr;
 }
 
 static void isolateWindowSettings()
@@ -28,11 +37,16 @@ static void isolateWindowSettings()
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     for (const char *file : { "options.xml", "report.xml" })
         QFile::remove(configFolder + QLatin1Char('/') + QLatin1String(file));
+    toolkitSettingsFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/k5206-qtsettings-XXXXXX"));
+    if (toolkitSettingsFolder->isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, toolkitSettingsFolder->path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, toolkitSettingsFolder->path());
+    }
+    qAddPostRoutine(removeRunFolders);
     if (qEnvironmentVariableIsEmpty("K5206_JOURNAL_DIR")) {
         journalFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/k5206-journal-XXXXXX"));
         if (journalFolder->isValid())
             qputenv("K5206_JOURNAL_DIR", QFile::encodeName(journalFolder->path()));
-        qAddPostRoutine(removeJournalFolder);
     }
 }
 Q_COREAPP_STARTUP_FUNCTION(isolateWindowSettings)
