@@ -3,13 +3,20 @@
 #include "dmmdata.h"
 #include "journallocation.h"
 #include "journalreader.h"
+#include "journalstatus.h"
 #include "journalwriter.h"
 #include "readings.h"
 #include "windowfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStatusBar>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -52,6 +59,35 @@ private:
 
     void deleteShown(int page) { window.probe().deletePage(page, QMessageBox::Yes); }
 
+    // The status bar's permanent notice that the recording is not being
+    // saved; null when none is shown.
+    QLabel *notSavedNotice() const
+    {
+        for (QLabel *label : window.w->statusBar()->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().startsWith("The recording is not being saved"))
+                return label;
+        return nullptr;
+    }
+
+    // The value texts of the only session in the file, in recording order,
+    // read without the journal's own classes.
+    static QStringList valuesInFile()
+    {
+        QStringList out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "oracle");
+            db.setDatabaseName(path());
+            if (db.open()) {
+                QSqlQuery q("SELECT r.value_text FROM readings r JOIN sessions s ON s.id = r.session"
+                            " ORDER BY s.id, r.seq", db);
+                while (q.next())
+                    out << q.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase("oracle");
+        return out;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -69,6 +105,53 @@ private slots:
     }
 
     void cleanup() { window.close(); }
+
+    // The journal's file meets the file size limit while readings come:
+    // the status bar says for good that the recording is not being saved
+    // and why, recording goes on, and once the file can grow again every
+    // reading is in it, in order, and the notice is gone.
+    void diskFailureNotice()
+    {
+        makeWindow();
+        auto *journal = window.w->findChild<JournalWriter *>();
+        QVERIFY(journal);
+        QStringList recorded;
+        const auto record = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                recorded << QString::number(1 + i / 100.0, 'f', 2);
+                driver->emitDisplay(Readings::liveResistance(recorded.last()));
+            }
+        };
+        record(0, 20);
+        QSignalSpy flushed(journal, &JournalWriter::flushed);
+        journal->flush();
+        QVERIFY(flushed.wait(60000));
+        QVERIFY(flushed.takeFirst().first().toBool());
+        QVERIFY(!notSavedNotice());
+
+        rlimit saved {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &none), 0);
+        record(20, 600);
+        const bool shown = QTest::qWaitFor([&] { return notSavedNotice() != nullptr; }, 60000);
+        const QString notice = shown ? notSavedNotice()->text() : QString();
+        record(600, 650); // kept in memory meanwhile
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY(shown);
+        QCOMPARE(notice, journal->status().text());
+        QVERIFY2(notice.contains(JournalStatus::problemText(journal->status().problem)) && notice.endsWith(": " +
+                     JournalStatus::problemText(journal->status().problem) + "."), qPrintable(notice));
+        QCOMPARE(window.probe().values(0).size(), 650);
+
+        record(650, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!notSavedNotice(), 60000);
+        journal->flush();
+        QVERIFY(flushed.wait(60000));
+        QVERIFY(flushed.takeLast().first().toBool());
+        QCOMPARE(valuesInFile(), recorded);
+    }
 
     // Live, stored and voltage rows in recording order; Delete marks a
     // table's rows cleared, and empties both starts a new session; Close
