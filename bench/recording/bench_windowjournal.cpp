@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -48,10 +49,27 @@ using BenchReadings::cpuNs;
 struct Run
 {
     double cpuPerReadingNs = 0;
+    double writerCpuPerReadingNs = 0; // the journal's writer thread alone
     std::vector<qint64> slotNs; // wall clock of each reading's slot
     std::vector<qint64> slotCpuNs; // GUI-thread CPU of each reading's slot
     QString session;
 };
+
+// CPU time of the journal's writer thread so far (the scheduler's count in
+// /proc), 0 without one.
+qint64 writerCpuNs()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "journal writer")
+            continue;
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            return stat.readAll().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
 
 std::unique_ptr<Widget> makeWindow(ITestControl *driver)
 {
@@ -94,6 +112,7 @@ Run record(ITestControl *driver, int count, bool withJournal)
     run.slotCpuNs.reserve(count);
     QElapsedTimer clock;
     const qint64 cpuStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 writerStart = writerCpuNs();
     for (int i = 0; i < count; ++i) {
         const qint64 cpu = cpuNs(CLOCK_THREAD_CPUTIME_ID);
         clock.start();
@@ -110,6 +129,7 @@ Run record(ITestControl *driver, int count, bool withJournal)
     if (withJournal)
         waitUntilWritten(journal);
     run.cpuPerReadingNs = double(cpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / count;
+    run.writerCpuPerReadingNs = double(writerCpuNs() - writerStart) / count;
     run.session = journal->currentSession();
     driver->clearCalls();
     return run;
@@ -197,6 +217,8 @@ int main(int argc, char **argv)
                     "(goal <= 1.15)\n",
                     bare.cpuPerReadingNs / 1000, journaled.cpuPerReadingNs / 1000,
                     journaled.cpuPerReadingNs / bare.cpuPerReadingNs);
+        std::printf("of which the journal's writer thread: %.1f us per reading\n",
+                    journaled.writerCpuPerReadingNs / 1000);
         const auto slotFigures = [](const char *what, const std::vector<qint64> &bare,
                                     const std::vector<qint64> &with) {
             std::printf("GUI thread per reading, %s: median %.1f us without the journal, %.1f us with it; maximum "
