@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -55,17 +56,53 @@ bool steadyOffset(qint64 utcMs, int offset)
         && before == offset && at == offset && after == offset;
 }
 
+// The hour either side of a local time the short cut was sure of, with its
+// offset. A recording's times follow one another seconds apart and an
+// offset holds for months, so a time in such a span needs one look at the
+// offset (that it is still the same) instead of four: the offset holds for
+// at least two hours either side of it. A reading has two times (the
+// computer's and the meter's), which may lie days apart: a few spans, the
+// oldest replaced. Per thread, as the look-ups are.
+struct SteadySpan
+{
+    qint64 from = 0;
+    qint64 to = -1; // empty
+    int offset = 0;
+};
+struct SteadySpans
+{
+    SteadySpan span[4];
+    int next = 0;
+};
+thread_local SteadySpans t_steady;
+const qint64 kSpan = 3600 * 1000LL;
+
 // The instant and offset of a local time, when the short cut is sure.
 bool fastLocalToUtc(const QDateTime &local, qint64 *utcMs, int *offset)
 {
     const qint64 wall = (local.date().toJulianDay() - kEpochJulianDay) * 86400000LL
         + local.time().msecsSinceStartOfDay();
+    SteadySpans &spans = t_steady;
+    for (const SteadySpan &span : spans.span) {
+        const qint64 inSpan = wall - qint64(span.offset) * 1000;
+        int now;
+        if (inSpan >= span.from && inSpan <= span.to && offsetAt(inSpan, &now) && now == span.offset) {
+            *utcMs = inSpan;
+            *offset = now;
+            return true;
+        }
+    }
     int guess;
     if (!offsetAt(wall, &guess))
         return false;
     const qint64 utc = wall - qint64(guess) * 1000;
     if (!steadyOffset(utc, guess))
         return false;
+    SteadySpan &span = spans.span[spans.next];
+    spans.next = (spans.next + 1) % 4;
+    span.from = utc - kSpan;
+    span.to = utc + kSpan;
+    span.offset = guess;
     *utcMs = utc;
     *offset = guess;
     return true;
@@ -73,21 +110,18 @@ bool fastLocalToUtc(const QDateTime &local, qint64 *utcMs, int *offset)
 
 } // namespace
 
-StoredTime storeTime(const QDateTime &time)
+TimeColumns timeColumns(const QDateTime &time)
 {
+    TimeColumns out;
     if (!time.isValid())
-        return {};
-    StoredTime out;
-    qint64 utc;
-    int offset;
-    if (time.timeSpec() == Qt::LocalTime && fastLocalToUtc(time, &utc, &offset)) {
-        out.utcMs = utc;
-        out.offsetS = offset;
-    } else {
+        return out;
+    out.valid = true;
+    const Qt::TimeSpec spec = time.timeSpec();
+    if (!(spec == Qt::LocalTime && fastLocalToUtc(time, &out.utcMs, &out.offsetS))) {
         out.utcMs = time.toMSecsSinceEpoch();
         out.offsetS = time.offsetFromUtc();
     }
-    switch (time.timeSpec()) {
+    switch (spec) {
     case Qt::LocalTime:
         out.timeKind = int(LocalTime);
         break;
@@ -102,6 +136,20 @@ StoredTime storeTime(const QDateTime &time)
         out.zone = QString::fromUtf8(time.timeZone().id());
         break;
     }
+    return out;
+}
+
+StoredTime storeTime(const QDateTime &time)
+{
+    const TimeColumns c = timeColumns(time);
+    if (!c.valid)
+        return {};
+    StoredTime out;
+    out.utcMs = c.utcMs;
+    out.offsetS = c.offsetS;
+    out.timeKind = c.timeKind;
+    if (!c.zone.isNull())
+        out.zone = c.zone;
     return out;
 }
 
@@ -155,15 +203,23 @@ double fromBits(quint64 bits)
 
 } // namespace
 
+NumberColumns numberColumns(double value)
+{
+    NumberColumns out;
+    out.hasReal = !std::isnan(value);
+    out.real = out.hasReal ? value : 0.0;
+    out.hasBits = std::isnan(value) || (value == 0.0 && std::signbit(value));
+    out.bits = out.hasBits ? qint64(bitsOf(value)) : 0;
+    return out;
+}
+
 StoredNumber storeNumber(double value)
 {
+    const NumberColumns c = numberColumns(value);
     StoredNumber out;
-    if (!std::isnan(value))
-        out.real = value;
-    else
-        out.real = QtCompat::nullValue<double>();
-    if (std::isnan(value) || (value == 0.0 && std::signbit(value)))
-        out.bits = qint64(bitsOf(value));
+    out.real = c.hasReal ? QVariant(c.real) : QtCompat::nullValue<double>();
+    if (c.hasBits)
+        out.bits = c.bits;
     return out;
 }
 
@@ -292,6 +348,27 @@ QString storeList(const QVariantList &values)
     for (const QVariant &v : values)
         array.append(taggedValue(v));
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+bool storeIntList(const QVariantList &values, std::string *utf8)
+{
+    const size_t start = utf8->size();
+    utf8->push_back('[');
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        if (v.userType() != QMetaType::Int) {
+            utf8->resize(start);
+            return false;
+        }
+        if (i)
+            utf8->push_back(',');
+        char digits[16];
+        const std::to_chars_result end
+            = std::to_chars(digits, digits + sizeof digits, *static_cast<const int *>(v.constData()));
+        utf8->append(digits, end.ptr);
+    }
+    utf8->push_back(']');
+    return true;
 }
 
 QVariantList loadList(const QString &text, bool *ok)

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <string>
+
 // How the values of a reading that SQLite has no exact type for are kept in
 // the journal's columns, and read back bit for bit.
 //
@@ -29,6 +31,17 @@ struct StoredTime
 };
 
 StoredTime storeTime(const QDateTime &time);
+
+// storeTime() as plain values, for binding without variants.
+struct TimeColumns
+{
+    bool valid = false; // false: every column null
+    qint64 utcMs = 0;
+    int offsetS = 0;
+    int timeKind = 0; // TimeSpec
+    QString zone;     // null but for a named zone
+};
+TimeColumns timeColumns(const QDateTime &time);
 // A time read back: the same instant and offset it was stored with. A local
 // time whose offset differs from the computer's offset at that instant now
 // (the journal was written in another time zone) comes back with its fixed
@@ -42,12 +55,26 @@ struct StoredNumber
 };
 
 StoredNumber storeNumber(double value);
+
+// storeNumber() as plain values.
+struct NumberColumns
+{
+    bool hasReal = false; // false: the REAL column null (NaN)
+    double real = 0.0;
+    bool hasBits = false; // false: the bits column null
+    qint64 bits = 0;
+};
+NumberColumns numberColumns(double value);
 double loadNumber(const QVariant &real, const QVariant &bits);
 
 // JSON text of a flag's values. Values of types other than int, uint,
 // long long, unsigned long long, double, bool, string and the invalid
 // variant are kept as their text.
 QString storeList(const QVariantList &values);
+// storeList() for the common list of plain integers, appended to `utf8`
+// without making a QString; false, leaving `utf8` as it was, for any other
+// list.
+bool storeIntList(const QVariantList &values, std::string *utf8);
 // The list read back; `ok` false (and an empty list) for text that is no
 // such list.
 QVariantList loadList(const QString &text, bool *ok = nullptr);

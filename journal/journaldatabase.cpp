@@ -235,10 +235,13 @@ JournalDatabase::Outcome JournalDatabase::openForWritingLocked()
         }
         if (state != JournalSchema::State::Failed && JournalSchema::prepare(m_db, &error)) {
             QSqlQuery q(m_db);
-            // Readings are only appended: a small page cache does as well as
-            // SQLite's default 2 MB, which a long recording would otherwise
-            // keep filled for the life of the program.
-            if (q.exec(QStringLiteral("PRAGMA cache_size = -256")) && q.exec(QStringLiteral("PRAGMA synchronous = FULL"))
+            // Readings are only appended, so the cache needs little more
+            // than the pages one transaction changes: SQLite writes those out
+            // early when they do not fit, and reads them back. 1 MB holds the
+            // largest transaction (5,000 readings, about 650 KB), a fair part
+            // less than SQLite's default 2 MB, which a long recording would
+            // otherwise keep filled for the life of the program.
+            if (q.exec(QStringLiteral("PRAGMA cache_size = -1024")) && q.exec(QStringLiteral("PRAGMA synchronous = FULL"))
                 && q.exec(QStringLiteral("PRAGMA quick_check(1)"))
                 && q.next() && q.value(0).toString() == QLatin1String("ok")) {
                 out.problem = JournalProblem::None;

@@ -2,6 +2,7 @@
 
 #include "journalcodec.h"
 #include "qtcompat.h"
+#include "readinginsert.h"
 #include "readingtable.h"
 
 #include <QSqlQuery>
@@ -29,14 +30,13 @@ bool run(QSqlQuery &q, QSqlError *error)
 struct JournalWorker::Statements
 {
     explicit Statements(const QSqlDatabase &db)
-        : insert(db)
-        , begin(db)
+        : begin(db)
         , commit(db)
         , summary(db)
     {
     }
 
-    bool prepare(QSqlError *error)
+    bool prepare(const QSqlDatabase &db, QSqlError *error)
     {
         const auto one = [error](QSqlQuery &q, const QString &sql) {
             if (q.prepare(sql))
@@ -44,7 +44,7 @@ struct JournalWorker::Statements
             *error = q.lastError();
             return false;
         };
-        return one(insert, ReadingTable::insertStatement()) && one(begin, QStringLiteral("BEGIN IMMEDIATE"))
+        return insert.prepare(db, error) && one(begin, QStringLiteral("BEGIN IMMEDIATE"))
             && one(commit, QStringLiteral("COMMIT"))
             && one(summary,
                    QStringLiteral("UPDATE sessions SET updated_utc_ms = ?, updated_offset_s = ?, ended_in_order = ?,"
@@ -52,7 +52,7 @@ struct JournalWorker::Statements
                                   " first_seq = ?, last_seq = ? WHERE id = ?"));
     }
 
-    QSqlQuery insert;
+    ReadingInsert insert;
     QSqlQuery begin;
     QSqlQuery commit;
     QSqlQuery summary;
@@ -117,25 +117,50 @@ void JournalWorker::finish()
 
 void JournalWorker::takeInbox()
 {
-    m_taken.clear();
-    if (m_taken.capacity() < JournalInbox::kRoom)
-        m_taken.reserve(JournalInbox::kRoom);
-    {
-        QMutexLocker lock(&m_inbox->mutex);
-        m_taken.swap(m_inbox->ops);
-        m_inbox->wakePosted = false;
+    // The requests not written yet are m_backlog from m_head on. When all
+    // were written the inbox's vector becomes the backlog as it is, and the
+    // emptied backlog the inbox's: no request is moved.
+    if (m_head == m_backlog.size()) {
+        m_backlog.clear();
+        m_head = m_counted = 0;
+        // A burst (a slow disk, a busy machine) grew the queue: its memory
+        // goes back rather than stay with the program for good.
+        if (m_backlog.capacity() > JournalInbox::kRoom)
+            std::vector<JournalOp>().swap(m_backlog);
+        if (m_backlog.capacity() < JournalInbox::kRoom)
+            m_backlog.reserve(JournalInbox::kRoom);
+        {
+            QMutexLocker lock(&m_inbox->mutex);
+            m_backlog.swap(m_inbox->ops);
+            m_inbox->wakePosted = false;
+        }
+    } else {
+        m_taken.clear();
+        if (m_taken.capacity() < JournalInbox::kRoom)
+            m_taken.reserve(JournalInbox::kRoom);
+        {
+            QMutexLocker lock(&m_inbox->mutex);
+            m_taken.swap(m_inbox->ops);
+            m_inbox->wakePosted = false;
+        }
+        if (m_head > 0 && m_head >= m_backlog.size() / 2) {
+            m_backlog.erase(m_backlog.begin(), m_backlog.begin() + long(m_head));
+            m_counted -= m_head;
+            m_head = 0;
+        }
+        m_backlog.insert(m_backlog.end(), std::make_move_iterator(m_taken.begin()),
+                         std::make_move_iterator(m_taken.end()));
+        m_taken.clear();
+        if (m_taken.capacity() > JournalInbox::kRoom)
+            std::vector<JournalOp>().swap(m_taken);
     }
-    const bool any = !m_taken.empty();
-    for (JournalOp &op : m_taken) {
-        if (op.type == JournalOp::Append)
+    bool any = false;
+    for (size_t i = m_counted; i < m_backlog.size(); ++i) {
+        if (m_backlog[i].type == JournalOp::Append)
             ++m_heldAppends;
-        m_backlog.push_back(std::move(op));
+        any = true;
     }
-    m_taken.clear();
-    // A burst (a slow disk, a busy machine) grew the queue: its memory goes
-    // back rather than stay with the program for good.
-    if (m_taken.capacity() > 1024)
-        std::vector<JournalOp>().swap(m_taken);
+    m_counted = m_backlog.size();
     if (!m_status.saving() && any) {
         JournalStatus status = m_status;
         status.heldRows = m_heldAppends;
@@ -147,10 +172,10 @@ void JournalWorker::writeBacklog(bool yield)
 {
     if (m_retryTimer->isActive() || !ensureOpen())
         return;
-    while (!m_backlog.empty()) {
+    while (m_head < m_backlog.size()) {
         if (!ensureOpen())
             return;
-        const size_t count = std::min(m_backlog.size(), kChunk);
+        const size_t count = std::min(m_backlog.size() - m_head, kChunk);
         QSqlError error;
         QString failure;
         if (!writeChunk(count, &error, &failure)) {
@@ -173,11 +198,13 @@ void JournalWorker::writeBacklog(bool yield)
             return;
         }
         for (size_t i = 0; i < count; ++i) {
-            if (m_backlog.front().type == JournalOp::Append)
+            JournalOp &done = m_backlog[m_head++];
+            if (done.type == JournalOp::Append)
                 --m_heldAppends;
-            m_backlog.pop_front();
+            else
+                done = JournalOp(); // a claim it holds goes back now
         }
-        if (yield && !m_backlog.empty()) {
+        if (yield && m_head < m_backlog.size()) {
             if (!m_continuePosted) {
                 m_continuePosted = true;
                 QMetaObject::invokeMethod(
@@ -192,6 +219,8 @@ void JournalWorker::writeBacklog(bool yield)
             return;
         }
     }
+    m_backlog.clear();
+    m_head = m_counted = 0;
     reportStatus(JournalStatus());
     if (m_flushRequested) {
         m_flushRequested = false;
@@ -203,6 +232,7 @@ bool JournalWorker::ensureOpen()
 {
     if (m_db.isOpen() && m_statements)
         return true;
+    m_statements.reset();
     const JournalDatabase::Outcome out = m_db.openForWriting();
     if (!out.movedTo.isEmpty()) {
         m_reload = true;
@@ -214,7 +244,7 @@ bool JournalWorker::ensureOpen()
     }
     m_statements = std::make_unique<Statements>(m_db.database());
     QSqlError error;
-    if (!m_statements->prepare(&error)) {
+    if (!m_statements->prepare(m_db.database(), &error)) {
         failed(JournalDatabase::problemOf(error), error.databaseText());
         return false;
     }
@@ -273,11 +303,13 @@ bool JournalWorker::writeChunk(size_t count, QSqlError *error, QString *failure)
             }
         }
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (!apply(m_backlog[i], error, failure)) {
+    for (size_t i = 0; i < count;) {
+        const bool group = count - i >= size_t(ReadingInsert::kGroup) && startsGroup(m_head + i);
+        if (!(group ? appendGroup(m_head + i, error, failure) : apply(m_backlog[m_head + i], error, failure))) {
             undo();
             return false;
         }
+        i += group ? size_t(ReadingInsert::kGroup) : 1;
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (auto &entry : m_sessions) {
@@ -353,20 +385,11 @@ bool JournalWorker::apply(JournalOp &op, QSqlError *error, QString *failure)
             return false;
         if (!op.sequence)
             op.sequence = ++m_assigned[s.uuid];
-        QSqlQuery &insert = m_statements->insert;
-        ReadingTable::bindInsert(insert, s.id, op.sequence, op.row);
-        if (!run(insert, error))
+        bool inserted = false;
+        if (!m_statements->insert.run(s.id, op.sequence, op.row, &inserted, error))
             return false;
-        if (insert.numRowsAffected() > 0) {
-            if (op.row.readingKind == DmmData::Voltage)
-                ++s.voltageRows;
-            else if (op.row.origin == DmmData::Stored)
-                ++s.storedRows;
-            else
-                ++s.resistanceRows;
-            s.firstSeq = s.firstSeq ? std::min(s.firstSeq, op.sequence) : op.sequence;
-            s.lastSeq = std::max(s.lastSeq, op.sequence);
-        }
+        if (inserted)
+            countWritten(s, op);
         s.dirty = true;
         return true;
     }
@@ -416,6 +439,61 @@ bool JournalWorker::apply(JournalOp &op, QSqlError *error, QString *failure)
     }
     }
     return true;
+}
+
+bool JournalWorker::startsGroup(size_t first) const
+{
+    if (m_current.isEmpty() || !m_statements->insert.bindsDirectly())
+        return false;
+    const auto it = m_sessions.find(m_current);
+    if (it == m_sessions.end() || !it->second.id)
+        return false;
+    for (size_t i = first; i < first + size_t(ReadingInsert::kGroup); ++i)
+        if (m_backlog[i].type != JournalOp::Append)
+            return false;
+    return true;
+}
+
+bool JournalWorker::appendGroup(size_t first, QSqlError *error, QString *failure)
+{
+    Session &s = m_sessions[m_current];
+    qint64 &assigned = m_assigned[s.uuid];
+    qint64 sequences[ReadingInsert::kGroup];
+    const ReadingRow *rows[ReadingInsert::kGroup];
+    for (int i = 0; i < ReadingInsert::kGroup; ++i) {
+        JournalOp &op = m_backlog[first + size_t(i)];
+        if (!op.sequence)
+            op.sequence = ++assigned;
+        sequences[i] = op.sequence;
+        rows[i] = &op.row;
+    }
+    bool inserted = false;
+    if (!m_statements->insert.runGroup(s.id, sequences, rows, &inserted, error))
+        return false;
+    if (!inserted) {
+        // Some were written before (a commit that failed but was written
+        // after all): one by one, each that is not there yet.
+        for (int i = 0; i < ReadingInsert::kGroup; ++i)
+            if (!apply(m_backlog[first + size_t(i)], error, failure))
+                return false;
+        return true;
+    }
+    for (int i = 0; i < ReadingInsert::kGroup; ++i)
+        countWritten(s, m_backlog[first + size_t(i)]);
+    s.dirty = true;
+    return true;
+}
+
+void JournalWorker::countWritten(Session &s, const JournalOp &op)
+{
+    if (op.row.readingKind == DmmData::Voltage)
+        ++s.voltageRows;
+    else if (op.row.origin == DmmData::Stored)
+        ++s.storedRows;
+    else
+        ++s.resistanceRows;
+    s.firstSeq = s.firstSeq ? std::min(s.firstSeq, op.sequence) : op.sequence;
+    s.lastSeq = std::max(s.lastSeq, op.sequence);
 }
 
 bool JournalWorker::loadSession(Session &s, QSqlError *error)

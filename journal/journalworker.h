@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QSqlError>
 
-#include <deque>
 #include <map>
 #include <memory>
 
@@ -72,8 +71,13 @@ private:
     bool ensureOpen();
     bool writeChunk(size_t count, QSqlError *error, QString *failure);
     bool apply(JournalOp &op, QSqlError *error, QString *failure);
+    // Whether the requests from `first` on begin with a group of readings
+    // for the current session, whose row is written: one statement.
+    bool startsGroup(size_t first) const;
+    bool appendGroup(size_t first, QSqlError *error, QString *failure);
     bool ensureSessionRow(Session &s, QSqlError *error, QString *failure);
     bool loadSession(Session &s, QSqlError *error);
+    static void countWritten(Session &s, const JournalOp &op);
     bool writeSummary(const Session &s, QSqlError *error);
     void failed(JournalProblem problem, const QString &detail);
     void closeDatabase();
@@ -85,7 +89,11 @@ private:
     // Prepared once per connection: the statements of every transaction.
     struct Statements;
     std::unique_ptr<Statements> m_statements;
-    std::deque<JournalOp> m_backlog;
+    // Requests taken from the inbox; those from m_head on are not written
+    // yet, and those before m_counted are counted in m_heldAppends.
+    std::vector<JournalOp> m_backlog;
+    size_t m_head = 0;
+    size_t m_counted = 0;
     std::vector<JournalOp> m_taken; // emptied, handed back to the inbox
     Sessions m_sessions;
     QString m_current;

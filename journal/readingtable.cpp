@@ -102,7 +102,7 @@ QString createStatement()
     return sql;
 }
 
-QString insertStatement()
+QString insertStatement(int rows)
 {
     QStringList names { QStringLiteral("session"), QStringLiteral("seq") };
     for (const Column &c : kColumns)
@@ -110,9 +110,21 @@ QString insertStatement()
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << row;
+    QString sql = QStringLiteral("INSERT INTO readings (%1) VALUES %2").arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
     // A row written again (a commit that failed but was written after all)
     // stays as it is.
-    return QStringLiteral("INSERT INTO readings (%1) VALUES (%2) ON CONFLICT (session, seq) DO NOTHING").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (rows == 1)
+        sql += QStringLiteral(" ON CONFLICT (session, seq) DO NOTHING");
+    return sql;
+}
+
+int insertColumnCount()
+{
+    return 2 + kColumnCount;
 }
 
 void bindInsert(QSqlQuery &q, qint64 session, qint64 sequence, const ReadingRow &r)

@@ -19,9 +19,14 @@ namespace ReadingTable {
 // CREATE TABLE statement of the current schema.
 QString createStatement();
 
-// INSERT with one placeholder per column, which leaves a row already there
-// alone; bind with bindInsert().
-QString insertStatement();
+// INSERT of `rows` rows with one placeholder per column (session, seq, then
+// the columns of selectColumns() after seq), bound by ReadingInsert. One
+// row: a row already there is left alone. More: a row already there fails
+// the statement, whose rows SQLite then backs out; the transaction goes on.
+QString insertStatement(int rows = 1);
+int insertColumnCount();
+// Binds one row into `query`, prepared with insertStatement(1) (the
+// writer's path through QSqlQuery; see ReadingInsert).
 void bindInsert(QSqlQuery &query, qint64 session, qint64 sequence, const ReadingRow &row);
 
 // The columns read() expects, in its order, for a SELECT over `readings`

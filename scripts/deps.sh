@@ -10,7 +10,7 @@ set -euo pipefail
 
 K5206_PACKAGES=(
     g++ cmake make pkg-config git ninja-build
-    qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5sql5-sqlite
+    qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5sql5-sqlite libsqlite3-dev
     libhidapi-dev libxlsxwriter-dev zlib1g-dev
 )
 

@@ -175,6 +175,107 @@ private slots:
         QVERIFY(!back.at(1).cleared);
     }
 
+    // Many readings queued at once are written several rows to a statement:
+    // the same rows come back.
+    void roundTripInGroups_data() { roundTrip_data(); }
+    void roundTripInGroups()
+    {
+        QFETCH(ReadingRow, row);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("recordings.sqlite");
+        const int copies = 40;
+        QString session;
+        {
+            JournalWriter writer(path);
+            session = writer.startSession();
+            writer.append(reading(0));
+            for (int i = 0; i < copies; ++i)
+                writer.append(row);
+            writer.endSession();
+            QVERIFY(flushed(writer));
+        }
+        JournalReader reader(path);
+        const QVector<ReadingRow> back = reader.readings(session, true);
+        QCOMPARE(reader.problem(), JournalProblem::None);
+        QCOMPARE(back.size(), 1 + copies);
+        for (int i = 1; i <= copies; ++i) {
+            QCOMPARE(back.at(i).sequence, qint64(i + 1));
+            QCOMPARE(differences(row, back.at(i)), QStringList());
+        }
+    }
+
+    // Readings whose sequence numbers are in the file already (a commit
+    // that failed but was written after all) leave those rows as they are,
+    // and count only the rows written, also where such a reading is among
+    // many written at once.
+    void rowsAlreadyThere()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("recordings.sqlite");
+        const int before = 40;
+        const int kept = 10; // what the session's summary says was written
+        const int after = 40; // sequence numbers kept+1 ... kept+after
+        QString session;
+        {
+            JournalWriter writer(path);
+            session = writer.startSession();
+            for (int i = 0; i < before; ++i)
+                writer.append(reading(i));
+            QVERIFY(flushed(writer));
+        } // not ended in order
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "summary");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare("UPDATE sessions SET last_seq = ?, resistance_rows = ?, stored_rows = 0,"
+                              " voltage_rows = 0 WHERE uuid = ?"));
+            q.addBindValue(kept);
+            q.addBindValue(kept);
+            q.addBindValue(session);
+            QVERIFY(q.exec());
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("summary");
+        {
+            JournalReader reader(path);
+            CrashedSession crashed = reader.findCrashedSession();
+            QCOMPARE(crashed.summary.session, session);
+            JournalWriter writer(path);
+            QVERIFY(writer.continueSession(crashed.claim));
+            crashed.claim.reset();
+            for (int i = 0; i < after; ++i)
+                writer.append(reading(1000 + i));
+            writer.endSession();
+            QVERIFY(flushed(writer));
+        }
+        JournalReader reader(path);
+        const QVector<ReadingRow> back = reader.readings(session, true);
+        QCOMPARE(back.size(), kept + after);
+        for (int i = 0; i < back.size(); ++i) {
+            QCOMPARE(back.at(i).sequence, qint64(i + 1));
+            const ReadingRow expected = i < before ? reading(i) : reading(1000 + i - kept);
+            QCOMPARE(differences(expected, back.at(i)), QStringList());
+        }
+        SessionSummary expected;
+        expected.resistanceRows = kept;
+        for (int i = before - kept; i < after; ++i) {
+            const ReadingRow r = reading(1000 + i);
+            if (r.readingKind == DmmData::Voltage)
+                ++expected.voltageRows;
+            else if (r.origin == DmmData::Stored)
+                ++expected.storedRows;
+            else
+                ++expected.resistanceRows;
+        }
+        const SessionSummary summary = reader.summary(session);
+        QCOMPARE(summary.resistanceRows, expected.resistanceRows);
+        QCOMPARE(summary.storedRows, expected.storedRows);
+        QCOMPARE(summary.voltageRows, expected.voltageRows);
+        QCOMPARE(summary.lastSequence, qint64(kept + after));
+    }
+
     // A local time written under another offset than the computer's at that
     // instant comes back as the same wall-clock time, with its offset.
     void localTimeFromAnotherZone()
