@@ -101,9 +101,18 @@ void JournalWriter::ensureSession()
 void JournalWriter::append(const DmmData &reading)
 {
     ensureSession();
-    JournalOp op;
-    op.row = ReadingRow::fromReading(reading);
-    push(std::move(op));
+    // Made in its place in the queue: the reading's fields are copied once
+    // and no request is made, moved and destroyed on the way. The writer's
+    // thread waits at most for that copy when it takes the queue.
+    bool post;
+    {
+        QMutexLocker lock(&m_inbox->mutex);
+        m_inbox->ops.emplace_back().row.takeFrom(reading);
+        post = !m_inbox->wakePosted;
+        m_inbox->wakePosted = true;
+    }
+    if (post)
+        QMetaObject::invokeMethod(m_worker, &JournalWorker::wake, Qt::QueuedConnection);
 }
 
 void JournalWriter::append(const ReadingRow &row)

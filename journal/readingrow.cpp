@@ -3,6 +3,13 @@
 ReadingRow ReadingRow::fromReading(const DmmData &d)
 {
     ReadingRow r;
+    r.takeFrom(d);
+    return r;
+}
+
+void ReadingRow::takeFrom(const DmmData &d)
+{
+    ReadingRow &r = *this;
     r.timeStamp = d.timeStamp();
     r.numericValue = d.numericValue();
     r.valueText = d.valueText();
@@ -22,7 +29,6 @@ ReadingRow ReadingRow::fromReading(const DmmData &d)
     r.testCurrent = d.testCurrent();
     r.readingKind = d.readingKind();
     r.isDc = d.isDc();
-    return r;
 }
 
 void ReadingRow::applyTo(DmmData &d) const

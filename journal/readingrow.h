@@ -43,6 +43,8 @@ struct ReadingRow
     bool isDc = true;
 
     static ReadingRow fromReading(const DmmData &reading);
+    // Sets every field above from `reading` (sequence and cleared stay).
+    void takeFrom(const DmmData &reading);
     // Fills every field above into `reading`.
     void applyTo(DmmData &reading) const;
     // A new DmmData with every field above; the caller owns it. The object
