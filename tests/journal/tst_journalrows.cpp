@@ -7,10 +7,12 @@
 #include "journalfixtures.h"
 #include "journalreader.h"
 #include "journalwriter.h"
+#include "readinginsert.h"
 #include "readingtable.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -354,6 +356,88 @@ private slots:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("rows");
+    }
+
+    // The writer binds a row on the driver's SQLite handle, or through
+    // QSqlQuery where the driver carries a SQLite of its own: both store
+    // the very same values with the very same types, written one at a time
+    // and many at once.
+    void bothBindingsStoreTheSame_data() { roundTrip_data(); }
+    void bothBindingsStoreTheSame()
+    {
+        QFETCH(ReadingRow, row);
+        QTemporaryDir dir;
+        const QByteArray before = qgetenv("K5206_JOURNAL_BINDING");
+        const auto write = [&](const QString &path, const QByteArray &binding) {
+            qputenv("K5206_JOURNAL_BINDING", binding);
+            JournalWriter writer(path);
+            writer.startSession();
+            writer.append(row); // alone in its transaction
+            const bool first = flushed(writer);
+            for (int i = 0; i < 2 * ReadingInsert::kGroup + 3; ++i)
+                writer.append(row);
+            writer.endSession();
+            return first && flushed(writer);
+        };
+        const QString direct = dir.filePath("direct.sqlite");
+        const QString qt = dir.filePath("qt.sqlite");
+        const bool written = write(direct, QByteArray()) && write(qt, "qt");
+        qputenv("K5206_JOURNAL_BINDING", before);
+        QVERIFY(written);
+
+        const QStringList columns = ReadingTable::selectColumns().split(',');
+        QStringList quoted;
+        for (const QString &c : columns)
+            quoted << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(c);
+        const QString select = QStringLiteral("SELECT %1 FROM readings ORDER BY seq").arg(quoted.join(" || '|' || "));
+        const auto rowsOf = [&](const QString &path) {
+            QStringList out;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "compare");
+                db.setDatabaseName(path);
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    if (q.exec(select))
+                        while (q.next())
+                            out << q.value(0).toString();
+                }
+            }
+            QSqlDatabase::removeDatabase("compare");
+            return out;
+        };
+        const QStringList a = rowsOf(direct);
+        QCOMPARE(a.size(), 2 * ReadingInsert::kGroup + 4);
+        QCOMPARE(rowsOf(qt), a);
+    }
+
+    // Rows go through the driver's handle only where the driver uses this
+    // program's own SQLite library: not where the object holding the
+    // driver knows no SQLite or another copy of it.
+    void bindingOnTheDriversHandle()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "handle");
+            db.setDatabaseName(":memory:");
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(ReadingTable::createStatement());
+            QVERIFY(ReadingInsert::sharesOurSqlite(db.driver()->metaObject()));
+            int local = 0;
+            QVERIFY(!ReadingInsert::sharesOurSqlite(nullptr));
+            QVERIFY(!ReadingInsert::sharesOurSqlite(&local)); // on the stack: no object
+            QVERIFY(!ReadingInsert::sharesOurSqlite(&QObject::staticMetaObject)); // Qt Core: no SQLite
+
+            const bool qtAsked = qgetenv("K5206_JOURNAL_BINDING") == "qt";
+            ReadingInsert insert;
+            QSqlError error;
+            QVERIFY(insert.prepare(db, &error));
+            QCOMPARE(insert.bindsDirectly(), !qtAsked);
+            bool inserted = false;
+            QVERIFY(insert.run(1, 1, reading(1), &inserted, &error));
+            QVERIFY(inserted);
+            QVERIFY(insert.run(1, 1, reading(2), &inserted, &error));
+            QVERIFY(!inserted); // the row there stays
+        }
+        QSqlDatabase::removeDatabase("handle");
     }
 
     // What another program finds in the columns: the reading's own values,
