@@ -4,7 +4,8 @@
 // - total CPU per recorded reading (every thread of the process: the GUI
 //   thread and the journal's writer) with the journal and without it (the
 //   recorder's journal signal cut), 100,000 live readings into infinite
-//   tables; goal: at most 1.15 times the cost without it;
+//   tables, five such pairs in turn; goal: the median pair's ratio at most
+//   1.15;
 // - GUI-thread time per reading with and without the journal, median and
 //   maximum, as CPU time and as wall clock around the reading slot; goal:
 //   the journal adds less than 1 ms at most;
@@ -204,21 +205,35 @@ int main(int argc, char **argv)
     if (reopenOnly) {
         journaled = record(driver, count, true);
     } else {
-        // Warm up both paths, then the measured runs.
+        // Warm up both paths, then the measured runs, without and with the
+        // journal in turn: the machine's speed drifts from minute to minute
+        // (other work, the clock rate), and only runs taken side by side
+        // compare. The ratio is the median of the pairs'.
         record(driver, qMin(count, 5000), false);
         record(driver, qMin(count, 5000), true);
-        const Run bare = record(driver, count, false);
-        const qint64 bytesBefore = journalBytes();
-        journaled = record(driver, count, true);
-        const qint64 bytesAfter = journalBytes();
-
+        const int pairs = 5;
+        Run bare;
+        std::vector<double> ratios;
+        qint64 bytesBefore = 0;
+        qint64 bytesAfter = 0;
         std::printf("%d live resistance readings through the window, infinite recording, offscreen\n", count);
-        std::printf("CPU per reading, all threads: %.1f us without the journal, %.1f us with it: ratio %.2f "
-                    "(goal <= 1.15)\n",
-                    bare.cpuPerReadingNs / 1000, journaled.cpuPerReadingNs / 1000,
-                    journaled.cpuPerReadingNs / bare.cpuPerReadingNs);
-        std::printf("of which the journal's writer thread: %.1f us per reading\n",
-                    journaled.writerCpuPerReadingNs / 1000);
+        for (int pair = 0; pair < pairs; ++pair) {
+            bare = record(driver, count, false);
+            bytesBefore = journalBytes();
+            journaled = record(driver, count, true);
+            bytesAfter = journalBytes();
+            ratios.push_back(journaled.cpuPerReadingNs / bare.cpuPerReadingNs);
+            std::printf("pair %d: CPU per reading, all threads: %.1f us without the journal, %.1f us with it "
+                        "(ratio %.2f), of which the journal's writer thread %.1f us\n",
+                        pair + 1, bare.cpuPerReadingNs / 1000, journaled.cpuPerReadingNs / 1000, ratios.back(),
+                        journaled.writerCpuPerReadingNs / 1000);
+            std::fflush(stdout);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("CPU ratio with the journal to without, median of %d pairs: %.2f (goal <= 1.15); lowest %.2f, "
+                    "highest %.2f\n",
+                    pairs, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+        std::printf("GUI-thread figures below: the last pair\n");
         const auto slotFigures = [](const char *what, const std::vector<qint64> &bare,
                                     const std::vector<qint64> &with) {
             std::printf("GUI thread per reading, %s: median %.1f us without the journal, %.1f us with it; maximum "
