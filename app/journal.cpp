@@ -164,12 +164,12 @@ void Widget::readBack(const QString &session, bool includeCleared, const Session
             return claim;
         },
         [readings](const Block &block) { readings->add(block); },
-        [this, readings, failure, then](const SessionClaim &claim, JournalProblem problem, const QString &) {
+        [this, readings, includeCleared, failure, then](const SessionClaim &claim, JournalProblem problem, const QString &) {
             // Taken here in any case, so that no reading outlives this call
             // in another thread.
             const QList<DmmData *> restored = readings->take();
             if (claim && problem == JournalProblem::None) {
-                continueRecording(claim, restored);
+                continueRecording(claim, restored, includeCleared);
             } else {
                 qDeleteAll(restored);
                 statusBar()->showMessage(failure.arg(JournalStatus::problemText(problem)));
@@ -179,11 +179,11 @@ void Widget::readBack(const QString &session, bool includeCleared, const Session
         });
 }
 
-void Widget::continueRecording(const SessionClaim &claim, const QList<DmmData *> &readings)
+void Widget::continueRecording(const SessionClaim &claim, const QList<DmmData *> &readings, bool withCleared)
 {
     // Readings recorded while the rows were read belong to the session
     // ended here.
-    journal->continueSession(claim);
+    journal->continueSession(claim, withCleared);
     clearRecords();
     recorder->restore(readings);
 }

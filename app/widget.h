@@ -117,7 +117,7 @@ private:
     // %1; then calls `then`.
     void readBack(const QString &session, bool includeCleared, const SessionClaim &claimed, const QString &failure,
                   const std::function<void()> &then);
-    void continueRecording(const SessionClaim &claim, const QList<DmmData *> &readings);
+    void continueRecording(const SessionClaim &claim, const QList<DmmData *> &readings, bool withCleared);
     // Empties both tables and charts.
     void clearRecords();
 

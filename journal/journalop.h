@@ -23,6 +23,7 @@ struct JournalOp
     QString name;      // Name
     int kind = -1;     // Clear: reading kind cleared, -1 every kind
     SessionClaim claim; // Continue
+    bool unclear = false; // Continue: its cleared readings are no longer
 };
 
 // Requests handed from the GUI thread to the writer's thread. The GUI thread

@@ -364,6 +364,14 @@ bool JournalWorker::apply(JournalOp &op, QSqlError *error, QString *failure)
         if (!loadSession(s, error))
             return false;
         s.dirty = s.id != 0;
+        if (op.unclear && s.id) {
+            QSqlQuery q(m_db.database());
+            q.prepare(QStringLiteral("UPDATE readings SET cleared = 0 WHERE session = ? AND cleared = 1"));
+            q.addBindValue(s.id);
+            if (!run(q, error))
+                return false;
+            s.clearedRows = std::max<qint64>(0, s.clearedRows - std::max(0, q.numRowsAffected()));
+        }
         qint64 &assigned = m_assigned[s.uuid];
         assigned = std::max(assigned, s.lastSeq);
         m_sessions[s.uuid] = s;

@@ -78,7 +78,7 @@ QString JournalWriter::startSession()
     return m_current;
 }
 
-bool JournalWriter::continueSession(const SessionClaim &claim)
+bool JournalWriter::continueSession(const SessionClaim &claim, bool withCleared)
 {
     if (!claim)
         return false;
@@ -87,6 +87,7 @@ bool JournalWriter::continueSession(const SessionClaim &claim)
     op.type = JournalOp::Continue;
     op.session = claim->session();
     op.claim = claim;
+    op.unclear = withCleared;
     m_current = op.session;
     push(std::move(op));
     return true;

@@ -57,9 +57,11 @@ public:
     QString startSession();
     // Ends the current session in order, if any, and goes on with the
     // claimed one: new readings follow its last one, its sequence numbers
-    // go on, and it is no longer ended in order. False, changing nothing,
-    // for a null claim.
-    bool continueSession(const SessionClaim &claim);
+    // go on, and it is no longer ended in order. `withCleared`: the readings
+    // Delete cleared are back in the tables, and so no longer marked cleared
+    // (a later restore or reopen shows them). False, changing nothing, for a
+    // null claim.
+    bool continueSession(const SessionClaim &claim, bool withCleared = false);
     // Queues a copy of `reading` for the current session (starting one when
     // there is none). Takes no lock the writer's thread holds for more than
     // an exchange of two pointers.

@@ -191,9 +191,18 @@ private slots:
     }
 
     // After a restore the session goes on: new readings follow its last one
-    // and it ends in order like any other.
+    // and it ends in order like any other. Continued with the readings Delete
+    // cleared (shown again in the tables), those are no longer cleared, so a
+    // later reopen without cleared readings still has them.
+    void continueAfterRestore_data()
+    {
+        QTest::addColumn<bool>("withCleared");
+        QTest::newRow("as they were") << false;
+        QTest::newRow("with the cleared readings") << true;
+    }
     void continueAfterRestore()
     {
+        QFETCH(bool, withCleared);
         QString session;
         {
             JournalWriter w(path);
@@ -217,7 +226,7 @@ private slots:
         {
             JournalWriter w(path);
             QVERIFY(!w.continueSession(nullptr));
-            QVERIFY(w.continueSession(crashed.claim));
+            QVERIFY(w.continueSession(crashed.claim, withCleared));
             crashed.claim.reset();
             QCOMPARE(w.currentSession(), session);
             appendRange(w, 8, 10);
@@ -229,12 +238,15 @@ private slots:
         const SessionSummary s = reader.summary(session);
         QVERIFY(s.endedInOrder);
         QCOMPARE(s.rows(), qint64(10));
-        QCOMPARE(s.clearedRows, qint64(6));
+        QCOMPARE(s.clearedRows, qint64(withCleared ? 0 : 6));
         QCOMPARE(s.lastSequence, qint64(10));
         const QVector<ReadingRow> rows = reader.readings(session, true);
         QCOMPARE(sequences(rows), range(1, 10));
-        for (int i = 0; i < rows.size(); ++i)
+        for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(differences(rows.at(i), reading(i)), QStringList());
+            QCOMPARE(rows.at(i).cleared, !withCleared && i < 6);
+        }
+        QCOMPARE(sequences(reader.readings(session, false)), withCleared ? range(1, 10) : range(7, 10));
         QVERIFY(reader.findCrashedSession().isNull());
     }
 

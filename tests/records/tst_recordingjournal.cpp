@@ -230,7 +230,9 @@ private slots:
         QTest::newRow("with cleared rows") << true;
     }
 
-    // A recording reopened ends the current one in order and goes on.
+    // A recording reopened ends the current one in order and goes on; with
+    // the rows Delete cleared, those are in the tables and the journal as
+    // any other row.
     void openRecording()
     {
         QFETCH(bool, includeCleared);
@@ -253,7 +255,9 @@ private slots:
         driver->emitDisplay(Readings::liveResistance("8.00"));
         window.close();
 
-        QCOMPARE(texts(reader.readings(old, true)), (QStringList{"1.00", "230*", "8.00"}));
+        // Shown again, the cleared row is no longer marked cleared.
+        QCOMPARE(texts(reader.readings(old, true)),
+                 (QStringList{"1.00", includeCleared ? "230" : "230*", "8.00"}));
         QStringList others;
         for (const SessionSummary &s : reader.sessions()) {
             QVERIFY(s.endedInOrder);
