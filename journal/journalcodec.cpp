@@ -116,12 +116,12 @@ TimeColumns timeColumns(const QDateTime &time)
     if (!time.isValid())
         return out;
     out.valid = true;
-    const Qt::TimeSpec spec = time.timeSpec();
-    if (!(spec == Qt::LocalTime && fastLocalToUtc(time, &out.utcMs, &out.offsetS))) {
+    const Qt::TimeSpec timeKind = time.timeSpec();
+    if (!(timeKind == Qt::LocalTime && fastLocalToUtc(time, &out.utcMs, &out.offsetS))) {
         out.utcMs = time.toMSecsSinceEpoch();
         out.offsetS = time.offsetFromUtc();
     }
-    switch (spec) {
+    switch (timeKind) {
     case Qt::LocalTime:
         out.timeKind = int(LocalTime);
         break;

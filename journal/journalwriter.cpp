@@ -55,10 +55,18 @@ JournalWriter::~JournalWriter()
 
 void JournalWriter::push(JournalOp &&op)
 {
+    queue(&op, nullptr);
+}
+
+void JournalWriter::queue(JournalOp *op, const DmmData *reading)
+{
     bool post;
     {
         QMutexLocker lock(&m_inbox->mutex);
-        m_inbox->ops.push_back(std::move(op));
+        if (op)
+            m_inbox->ops.push_back(std::move(*op));
+        else
+            m_inbox->ops.emplace_back().row.takeFrom(*reading);
         post = !m_inbox->wakePosted;
         m_inbox->wakePosted = true;
     }
@@ -105,15 +113,7 @@ void JournalWriter::append(const DmmData &reading)
     // Made in its place in the queue: the reading's fields are copied once
     // and no request is made, moved and destroyed on the way. The writer's
     // thread waits at most for that copy when it takes the queue.
-    bool post;
-    {
-        QMutexLocker lock(&m_inbox->mutex);
-        m_inbox->ops.emplace_back().row.takeFrom(reading);
-        post = !m_inbox->wakePosted;
-        m_inbox->wakePosted = true;
-    }
-    if (post)
-        QMetaObject::invokeMethod(m_worker, &JournalWorker::wake, Qt::QueuedConnection);
+    queue(nullptr, &reading);
 }
 
 void JournalWriter::append(const ReadingRow &row)

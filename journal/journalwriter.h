@@ -98,6 +98,9 @@ signals:
 
 private:
     void push(JournalOp &&op);
+    // Queues `op`, or with none a reading request made in its place in the
+    // queue from `reading`, and wakes the writer's thread if it sleeps.
+    void queue(JournalOp *op, const DmmData *reading);
     void ensureSession();
 
     QString m_path;

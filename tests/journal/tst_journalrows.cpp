@@ -382,7 +382,10 @@ private slots:
         const QString direct = dir.filePath("direct.sqlite");
         const QString qt = dir.filePath("qt.sqlite");
         const bool written = write(direct, QByteArray()) && write(qt, "qt");
-        qputenv("K5206_JOURNAL_BINDING", before);
+        if (before.isNull())
+            qunsetenv("K5206_JOURNAL_BINDING");
+        else
+            qputenv("K5206_JOURNAL_BINDING", before);
         QVERIFY(written);
 
         const QStringList columns = ReadingTable::selectColumns().split(',');
