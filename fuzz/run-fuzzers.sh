@@ -15,12 +15,14 @@ root="$(cd "$here/.." && pwd)"
 build="$root/build-fuzz"
 runs="${1:-200000}"
 
-# name of the fuzz target : name of its corpus folder : runs
+# name of the fuzz target : name of its corpus folder : runs. The targets run
+# side by side, one to a core, the longest first.
 targets=(
+    "reading_fuzzer:reading:$(( runs / 200 ))"
     "decoder_fuzzer:decoder:$runs"
     "settings_fuzzer:settings:$runs"
-    "reading_fuzzer:reading:$(( runs / 200 ))"
 )
+jobs_at_once="$(nproc)"
 
 # A folder configured from fuzz/ alone, as the fuzz targets once were, is
 # configured anew; the inputs found in it stay.
@@ -37,19 +39,42 @@ bin="$build/tests/bin"
 # Leaks inside Qt and the system libraries that are not ours (see the file).
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 
-status=0
+# One target over its corpus; its summary (or the end of its log, when it
+# fails) goes to <target>.summary, its exit status to <target>.status.
+run_target() {
+    local target="$1" corpus="$2" target_runs="$3"
+    local work="$build/corpus/$corpus" status=0
+    mkdir -p "$work"
+    {
+        echo "== $target: $target_runs runs"
+        "$bin/$target" -runs="$target_runs" -max_len=4096 -print_final_stats=1 \
+            -artifact_prefix="$build/$target-" "$work" "$here/corpus/$corpus" 2>"$build/$target.log" || status=$?
+        if [ "$status" -ne 0 ]; then
+            tail -n 40 "$build/$target.log"
+            echo "== $target FAILED (log: $build/$target.log)"
+        else
+            grep -E "stat::number_of_executed_units|Done" "$build/$target.log" | tail -n 2 || true
+        fi
+    } >"$build/$target.summary"
+    echo "$status" >"$build/$target.status"
+}
+
 for entry in "${targets[@]}"; do
     IFS=: read -r target corpus target_runs <<<"$entry"
-    work="$build/corpus/$corpus"
-    mkdir -p "$work"
-    echo "== $target: $target_runs runs"
-    if ! "$bin/$target" -runs="$target_runs" -max_len=4096 -print_final_stats=1 \
-            -artifact_prefix="$build/$target-" "$work" "$here/corpus/$corpus" 2>"$build/$target.log"; then
-        tail -n 40 "$build/$target.log"
-        echo "== $target FAILED (log: $build/$target.log)"
+    rm -f "$build/$target.status" "$build/$target.summary"
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do
+        wait -n || true
+    done
+    run_target "$target" "$corpus" "$target_runs" &
+done
+wait
+
+status=0
+for entry in "${targets[@]}"; do
+    IFS=: read -r target _ _ <<<"$entry"
+    cat "$build/$target.summary" 2>/dev/null || echo "== $target: no summary"
+    if [ "$(cat "$build/$target.status" 2>/dev/null)" != "0" ]; then
         status=1
-    else
-        grep -E "stat::number_of_executed_units|Done" "$build/$target.log" | tail -n 2 || true
     fi
 done
 exit $status

@@ -1,56 +1,84 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the same suite built with
-# Qt 6 (less the benchmarks, the manual and the package) with a comparison
-# of the files both builds write, the suite once more under
-# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer in a build
-# folder of its own, then the fuzzers for a bounded number of runs.
-# Any sanitizer report, in a test or in a program a test starts, fails it.
+# Builds and runs every test, in phases, and ends with a table of the phases
+# and their times (also when one fails):
+#
+#   Qt 5          the program as it is shipped (build/): the product, the
+#                 benchmarks, the user manual and the Debian package, with
+#                 the tests of what only this build makes (the package, the
+#                 manual's renderer, the example driver) and the output probe;
+#   Qt 5 sanitized the whole suite under AddressSanitizer,
+#                 UndefinedBehaviorSanitizer and LeakSanitizer (build-asan/),
+#                 with the parameters of a plain run (the kill test's 20
+#                 rounds, the soak's size); any report, in a test or in a
+#                 program a test starts, fails it;
+#   Qt 6          the whole suite built with Qt 6 (build-qt6/), then the
+#                 comparison of the files the Qt 5 and Qt 6 builds write;
+#   fuzz          the libFuzzer targets for a bounded number of runs.
+#
+#   scripts/test-all.sh [--install]    --install first installs what is missing
+#
+# The Qt 5 code is built twice (plain and sanitized) and the plain suite is
+# not run again: the sanitized run covers the same code. scripts/test-quick.sh
+# is the everyday loop: the plain Qt 5 build and its whole suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
-start=$(date +%s)
+# shellcheck source=scripts/phases.sh
+source scripts/phases.sh
+trap 'phase_table $?' EXIT
 
-bash scripts/build.sh build
-ctest --test-dir build --output-on-failure -j 2
+if [ "${1:-}" = "--install" ]; then
+    phase "install packages" bash scripts/deps.sh --tests
+fi
 
-bash scripts/build.sh build-qt6 -DK5206_QT_VERSION=6
-ctest --test-dir build-qt6 --output-on-failure -j 2
-bash scripts/compare-qt-builds.sh build build-qt6
+# The sanitized and Qt 6 builds keep line tables, enough for every report's
+# stack and a debugger's backtrace, but no local variables: that halves the
+# debug information each object carries and the compiler's time making it.
+lines_only=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
-# Sanitizer run. Reports go to files as well, so that one found in a child
-# process (the program started by a test, the simulator) fails the run even
-# when the test does not look at that process's exit status.
+phase "Qt 5: build" bash scripts/build.sh build -DK5206_TEST_SCOPE=package
+phase "Qt 5: tests" ctest --test-dir build --output-on-failure -j 2
+
 asan_build="build-asan"
-bash scripts/build.sh "$asan_build" -DK5206_SANITIZE=ON -DK5206_BUILD_BENCH=OFF
-reports="$root/$asan_build/sanitizer-reports"
-rm -rf "$reports"
-mkdir -p "$reports"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_odr_violation=2:log_path=$reports/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
-# The kill test restarts the program after each kill: fewer rounds here.
-export K5206_KILL_ROUNDS=5
-status=0
-ctest --test-dir "$asan_build" --output-on-failure -j 2 || status=$?
-if compgen -G "$reports/*" >/dev/null; then
-    for f in "$reports"/*; do
-        echo "== sanitizer report $f"
-        head -n 60 "$f"
-    done
-    echo "== sanitizer reports found (see $reports)"
-    status=1
-fi
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
-if [ "$status" -ne 0 ]; then
-    exit "$status"
-fi
+phase "Qt 5 sanitized: build" bash scripts/build.sh "$asan_build" -DK5206_SANITIZE=ON \
+    -DK5206_BUILD_BENCH=OFF -DK5206_BUILD_MANUAL=OFF -DK5206_TEST_SCOPE=all "${lines_only[@]}"
+
+# Reports go to files as well, so that one found in a child process (the
+# program started by a test, the simulator) fails the run even when the test
+# does not look at that process's exit status.
+sanitized_suite() {
+    local reports="$root/$asan_build/sanitizer-reports"
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    local status=0
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_odr_violation=2:log_path=$reports/asan" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan" \
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
+        ctest --test-dir "$asan_build" --output-on-failure -j 2 || status=$?
+    if compgen -G "$reports/*" >/dev/null; then
+        local f
+        for f in "$reports"/*; do
+            echo "== sanitizer report $f"
+            head -n 60 "$f"
+        done
+        echo "== sanitizer reports found (see $reports)"
+        status=1
+    fi
+    return "$status"
+}
+phase "Qt 5 sanitized: tests" sanitized_suite
+
+phase "Qt 6: build" bash scripts/build.sh build-qt6 -DK5206_QT_VERSION=6 -DK5206_TEST_SCOPE=all "${lines_only[@]}"
+phase "Qt 6: tests" ctest --test-dir build-qt6 --output-on-failure -j 2
+phase "Qt 5 and Qt 6: same files" bash scripts/compare-qt-builds.sh build build-qt6
 
 if [ -f fuzz/run-fuzzers.sh ]; then
-    bash fuzz/run-fuzzers.sh
+    phase "fuzz: build and runs" bash fuzz/run-fuzzers.sh
 fi
 
 count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
 total=$(( $(count_tests build) + $(count_tests build-qt6) + $(count_tests "$asan_build") ))
-echo "== all tests passed in $(( $(date +%s) - start )) s"
+echo "== all tests passed in $(phase_elapsed) s"
 echo "ctest: $total passed, 0 failed"
