@@ -32,18 +32,36 @@ if [ "${1:-}" = "--install" ]; then
     phase "install packages" bash scripts/deps.sh --tests
 fi
 
+# Where ccache is installed (a fresh machine builds without it), the builds
+# go through it, so that a later run, in this clone or in a clone in another
+# folder, compiles only what changed. Paths inside the clone are hashed
+# relative to it; the precompiled header is used as with the compiler alone.
+if command -v ccache >/dev/null 2>&1; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    ccache --zero-stats >/dev/null 2>&1 || true
+fi
+
 # The sanitized and Qt 6 builds keep line tables, enough for every report's
 # stack and a debugger's backtrace, but no local variables: that halves the
 # debug information each object carries and the compiler's time making it.
-lines_only=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# The sanitized build is optimized as the sanitizers' authors advise (-O1):
+# at -O2 the compiler takes three times as long over the instrumented code.
+build_flags() {
+    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo"
+    echo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG"
+    echo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG"
+}
+mapfile -t sanitized_flags < <(build_flags -O1)
+mapfile -t qt6_flags < <(build_flags -O2)
 
 phase "Qt 5: build" bash scripts/build.sh build -DK5206_TEST_SCOPE=package
 phase "Qt 5: tests" ctest --test-dir build --output-on-failure -j 2
 
 asan_build="build-asan"
 phase "Qt 5 sanitized: build" bash scripts/build.sh "$asan_build" -DK5206_SANITIZE=ON \
-    -DK5206_BUILD_BENCH=OFF -DK5206_BUILD_MANUAL=OFF -DK5206_TEST_SCOPE=all "${lines_only[@]}"
+    -DK5206_BUILD_BENCH=OFF -DK5206_BUILD_MANUAL=OFF -DK5206_TEST_SCOPE=all "${sanitized_flags[@]}"
 
 # Reports go to files as well, so that one found in a child process (the
 # program started by a test, the simulator) fails the run even when the test
@@ -70,12 +88,16 @@ sanitized_suite() {
 }
 phase "Qt 5 sanitized: tests" sanitized_suite
 
-phase "Qt 6: build" bash scripts/build.sh build-qt6 -DK5206_QT_VERSION=6 -DK5206_TEST_SCOPE=all "${lines_only[@]}"
+phase "Qt 6: build" bash scripts/build.sh build-qt6 -DK5206_QT_VERSION=6 -DK5206_TEST_SCOPE=all "${qt6_flags[@]}"
 phase "Qt 6: tests" ctest --test-dir build-qt6 --output-on-failure -j 2
 phase "Qt 5 and Qt 6: same files" bash scripts/compare-qt-builds.sh build build-qt6
 
 if [ -f fuzz/run-fuzzers.sh ]; then
     phase "fuzz: build and runs" bash fuzz/run-fuzzers.sh
+fi
+
+if command -v ccache >/dev/null 2>&1; then
+    ccache --show-stats 2>/dev/null | grep -Ei "hits|misses" || true
 fi
 
 count_tests() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }

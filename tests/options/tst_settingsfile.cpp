@@ -223,8 +223,10 @@ private slots:
         settings.sampleRate = 500;
         settings.skipRepeat = false;
 
-        QFile expected(QFINDTESTDATA("data/options.xml"));
-        QVERIFY(expected.open(QIODevice::ReadOnly));
+        const QString source = qEnvironmentVariable("K5206_SOURCE_DIR");
+        QVERIFY2(!source.isEmpty(), "K5206_SOURCE_DIR names the source tree (CTest sets it)");
+        QFile expected(source + QStringLiteral("/tests/options/data/options.xml"));
+        QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expected.fileName()));
         QCOMPARE(SettingsWriter::document(settings), expected.readAll());
     }
 
