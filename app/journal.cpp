@@ -4,12 +4,12 @@
 #include "asyncjournalreader.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
-#include "datetimetext.h"
 #include "dmmchart.h"
 #include "dmmdata.h"
 #include "journallocation.h"
 #include "journalwriter.h"
 #include "recorder.h"
+#include "restorequestion.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -105,10 +105,7 @@ void Widget::offerCrashedSession()
             return;
         }
         const SessionSummary &s = crashed.summary;
-        const QString question =
-            tr("The last recording (started %1, %2 readings) was not closed properly. Restore it?")
-                .arg(DateTimeText::dateTime(s.start))
-                .arg(s.keptRows());
+        const QString question = restoreQuestion(s);
         trace(QStringLiteral("restore asked"));
         const QMessageBox::StandardButton answer = QMessageBox::question(
             this, QString(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
@@ -151,6 +148,8 @@ void Widget::openRecording(const QString &session, bool includeCleared)
 void Widget::readBack(const QString &session, bool includeCleared, const SessionClaim &claimed,
                       const QString &failure, const std::function<void()> &then)
 {
+    if (!journalReader)
+        return;
     using Block = QVector<ReadingRow>;
     auto readings = std::make_shared<ReadBack>();
     journalReader->runInParts<Block, SessionClaim>(

@@ -13,3 +13,14 @@ QString resolveManualPath(const QString &fileName, const QString &currentDir, co
         return inCurrent;
     return QDir(appDir).absoluteFilePath(fileName);
 }
+
+QString manualNotOpenedText(const ManualOpening &opening, bool fileExists)
+{
+    const QString path = QDir::toNativeSeparators(opening.path);
+    if (!fileExists)
+        return QCoreApplication::translate("Manual", "The manual was not found: it belongs at %1.").arg(path);
+    return QCoreApplication::translate("Manual",
+                                       "The manual could not be opened: no program to show PDF files is set up. "
+                                       "It is at %1.")
+        .arg(path);
+}

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QUrl>
 
-void openManual()
+ManualOpening openManual()
 {
-    const QString path = resolveManualPath(QString::fromUtf8(kManualFileName), QDir::currentPath(),
-                                           QCoreApplication::applicationDirPath());
+    ManualOpening opening;
+    opening.path = resolveManualPath(QString::fromUtf8(kManualFileName), QDir::currentPath(),
+                                     QCoreApplication::applicationDirPath());
     // Opened as a document by its associated program, never executed.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    opening.opened = QDesktopServices::openUrl(QUrl::fromLocalFile(opening.path));
+    return opening;
 }

@@ -77,26 +77,82 @@ PluginSet scanPluginFolder(const QString &appDir)
     QDir dir(appDir);
     dir.cd(QStringLiteral("Lib"));
 
-    const QFileInfoList entries = dir.entryInfoList();
+    found.folder = dir.absolutePath();
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     previousFilter = QLoggingCategory::installFilter(quietLoader);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
-        if (!entry.isFile() || !isPluginFileName(path) || !completeElf(path, entry.size()))
+        const auto passOver = [&found, &entry](const QString &reason) {
+            found.passedOver << QStringLiteral("%1: %2").arg(entry.fileName(), reason);
+        };
+        if (!entry.isFile()) {
+            passOver(QStringLiteral("not a file"));
             continue;
+        }
+        if (!isPluginFileName(path)) {
+            passOver(QStringLiteral("not a plugin's file name"));
+            continue;
+        }
+        if (!completeElf(path, entry.size())) {
+            passOver(QStringLiteral("cut short"));
+            continue;
+        }
         QPluginLoader loader(path);
-        QObject *instance = loader.instance();
-        if (!instance)
+        const int qtMajor = loader.metaData().value(QStringLiteral("version")).toInt() >> 16;
+        if (qtMajor != 0 && qtMajor != QT_VERSION_MAJOR) {
+            passOver(QStringLiteral("built with Qt %1").arg(qtMajor));
             continue;
-        if (auto *p = qobject_cast<ISerialDevice *>(instance))
+        }
+        QObject *instance = loader.instance();
+        if (!instance) {
+            passOver(loader.errorString());
+            continue;
+        }
+        bool supplies = false;
+        if (auto *p = qobject_cast<ISerialDevice *>(instance)) {
             found.serialDevice = p;
-        if (auto *p = qobject_cast<ICP2110 *>(instance))
+            supplies = true;
+        }
+        if (auto *p = qobject_cast<ICP2110 *>(instance)) {
             found.cp2110 = p;
-        if (auto *p = qobject_cast<IDmm *>(instance))
+            supplies = true;
+        }
+        if (auto *p = qobject_cast<IDmm *>(instance)) {
             found.dmm = p;
-        if (auto *p = qobject_cast<IMyDmm *>(instance))
+            supplies = true;
+        }
+        if (auto *p = qobject_cast<IMyDmm *>(instance)) {
             found.myDmm = p;
+            supplies = true;
+        }
+        if (!supplies)
+            passOver(QStringLiteral("a plugin of none of the driver interfaces"));
     }
     QLoggingCategory::installFilter(previousFilter);
     previousFilter = nullptr;
     return found;
+}
+
+QStringList PluginSet::missing() const
+{
+    QStringList names;
+    if (!serialDevice)
+        names << QStringLiteral(ISerialDevice_iid);
+    if (!cp2110)
+        names << QStringLiteral(ICP2110_iid);
+    if (!dmm)
+        names << QStringLiteral(IDmm_iid);
+    if (!myDmm)
+        names << QStringLiteral(IMyDmm_iid);
+    return names;
+}
+
+QString pluginScanReport(const PluginSet &found)
+{
+    QString text = QStringLiteral("k5206: no complete meter driver in %1\n").arg(QDir::toNativeSeparators(found.folder));
+    for (const QString &name : found.missing())
+        text += QStringLiteral("  missing interface: %1\n").arg(name);
+    for (const QString &line : found.passedOver)
+        text += QStringLiteral("  passed over: %1\n").arg(line);
+    return text;
 }

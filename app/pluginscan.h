@@ -2,6 +2,7 @@
 #define K5206_PLUGINSCAN_H
 
 #include <QString>
+#include <QStringList>
 
 class IDmm;
 class IMyDmm;
@@ -16,14 +17,26 @@ struct PluginSet
     IDmm *dmm = nullptr;
     IMyDmm *myDmm = nullptr;
 
+    // The folder scanned, and each file in it that supplied nothing, with
+    // the reason ("name: reason").
+    QString folder;
+    QStringList passedOver;
+
     bool complete() const { return serialDevice && cp2110 && dmm && myDmm; }
+    // The names of the interfaces no file supplied.
+    QStringList missing() const;
 };
+
+// What the program writes on standard error when it ends for want of a
+// complete driver: the folder, the interfaces missing, the files passed over.
+QString pluginScanReport(const PluginSet &found);
 
 // Loads every plugin file in `appDir`/Lib (or in `appDir` itself when it has
 // no Lib folder), in file-name order without regard to case. A file is tried
 // when its suffix is "dll" in any case, or the platform's own shared-library
-// suffix; folders and files that are no plugin are skipped. For each
-// interface the last file that supplies it wins. Libraries stay loaded.
+// suffix; folders and files that are no plugin are skipped, and named in
+// passedOver. For each interface the last file that supplies it wins.
+// Libraries stay loaded.
 PluginSet scanPluginFolder(const QString &appDir);
 
 // Whether `fileName`'s suffix marks a plugin file on this platform.

@@ -5,6 +5,7 @@
 #include "datamodelvolt.h"
 #include "dmmchart.h"
 #include "journalwriter.h"
+#include "plaindigitsdelegate.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -57,6 +58,7 @@ void setupRecordView(QTableView *view, QAbstractItemModel *model, std::initializ
     view->horizontalHeader()->setSectionsClickable(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setModel(model);
+    view->setItemDelegateForColumn(0, new PlainDigitsDelegate(view));
     int column = 0;
     for (int width : columnWidths)
         view->setColumnWidth(column++, width);

@@ -1,6 +1,7 @@
 #include "widget.h"
 #include "ui_widget.h"
 
+#include "actionkeys.h"
 #include "datamodel.h"
 #include "datamodelvolt.h"
 #include "dmmchart.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -26,6 +28,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 // How long a driver message stays in the status bar unless a newer one
 // replaces it.
@@ -60,7 +64,9 @@ Widget::Widget(QWidget *parent)
     initWidget();
     initSelf();
     initConnec();
-    setupJournal();
+    // Without a driver the program ends at once and leaves no file behind.
+    if (pluginsLoaded)
+        setupJournal();
     // Once the event loop runs: the question needs the window's place.
     if (pluginsLoaded) {
         restoreCheckRunning = true;
@@ -87,6 +93,8 @@ bool Widget::loadPlugins()
     cp2110 = found.cp2110;
     dmm = found.dmm;
     myDmm = found.myDmm;
+    if (!found.complete())
+        std::fputs(pluginScanReport(found).toLocal8Bit().constData(), stderr);
     return found.complete();
 }
 
@@ -121,6 +129,23 @@ void Widget::initWidget()
 
     setupParamTable();
     setupStatusBar();
+    setupActionKeys();
+}
+
+void Widget::setupActionKeys()
+{
+    const auto key = [](const char *text) { return QKeySequence::fromString(QLatin1String(text), QKeySequence::PortableText); };
+    assignActionKeys({ { ui->actionManual, key("F1") },
+                       { ui->actionClose, key("Ctrl+Q") },
+                       { ui->actionExport, key("Ctrl+E") },
+                       { ui->actionSaveImage, key("Ctrl+S") },
+                       { ui->actionRecordings, key("Ctrl+R") },
+                       { ui->actionReport, key("Ctrl+P") },
+                       { ui->actionOption, key("Ctrl+,") },
+                       { ui->actionConnect, key("Ctrl+K") },
+                       { ui->actionDisconnect, key("Ctrl+Shift+K") },
+                       { ui->actionDelete, key("Del") } },
+                     { this, ui->dwChart, ui->dwLCD, ui->dwRecord });
 }
 
 void Widget::setupStatusBar()
@@ -146,6 +171,10 @@ void Widget::setupStatusBar()
     linkStateLabel = makeLabel("lblLinkState");
     tableFullLabel = makeLabel("lblTableFull");
     journalLabel = makeLabel("lblJournal");
+    noMeterLabel = makeLabel("lblNoMeter");
+    noMeterLabel->setText(tr("No meter found: attach the K5206 with its USB cable and switch it on "
+                             "(k5206-demo starts a simulated meter)."));
+    showMeterPresence(cp2110 ? cp2110->deviceCount() : 0);
     statusBar()->addPermanentWidget(notices);
 }
 
@@ -248,6 +277,13 @@ void Widget::slotDmmClosed()
 void Widget::slotUSBRefreshed(int num)
 {
     ui->actionConnect->setEnabled(num > 0);
+    showMeterPresence(num);
+}
+
+// Until a meter is attached, the status bar says how to attach one.
+void Widget::showMeterPresence(int devices)
+{
+    noMeterLabel->setVisible(devices <= 0);
 }
 
 void Widget::slotMessage(QString msg)
@@ -258,7 +294,9 @@ void Widget::slotMessage(QString msg)
 
 void Widget::on_actionManual_triggered()
 {
-    openManual();
+    const ManualOpening opening = openManual();
+    if (!opening.opened)
+        statusBar()->showMessage(manualNotOpenedText(opening, QFileInfo(opening.path).isFile()), kMessageMilliseconds);
 }
 
 void Widget::on_actionPrint_triggered()

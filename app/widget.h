@@ -81,6 +81,8 @@ private slots:
 private:
     // Status bar: the driver's messages, the link and the table limit.
     void setupStatusBar();
+    void setupActionKeys();
+    void showMeterPresence(int devices);
 
     // Reading display (display.cpp)
     void setupParamTable();
@@ -146,6 +148,7 @@ private:
     JournalWriter *journal = nullptr;
     AsyncJournalReader *journalReader = nullptr;
     QLabel *journalLabel = nullptr;
+    QLabel *noMeterLabel = nullptr;
 
     // The settings file has been applied (at the first show).
     bool settingsRestored = false;

@@ -40,6 +40,25 @@ private slots:
         QCOMPARE(resolveManualPath(name, current, app), root.path() + "/" + expected + "/" + name);
     }
 
+    // When the manual could not be opened: why, and where it is.
+    void notOpenedText_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no viewer") << true
+                                   << "The manual could not be opened: no program to show PDF files is set up. "
+                                      "It is at /opt/k5206/Software User Manual.pdf.";
+        QTest::newRow("no file") << false << "The manual was not found: it belongs at /opt/k5206/Software User Manual.pdf.";
+    }
+    void notOpenedText()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QString, expected);
+        ManualOpening opening;
+        opening.path = QStringLiteral("/opt/k5206/Software User Manual.pdf");
+        QCOMPARE(manualNotOpenedText(opening, exists), expected);
+    }
+
     // A folder of the manual's name is no manual.
     void folderIsNoManual()
     {

@@ -187,7 +187,7 @@ private slots:
         const QList<QAction *> actions = probe().bar(WindowProbe::Bar::Record)->actions();
         QCOMPARE(actions.indexOf(reportAction()), actions.indexOf(probe().action(WindowProbe::Action::Recordings)) + 1);
         QCOMPARE(reportAction()->text(), QStringLiteral("Report"));
-        QCOMPARE(reportAction()->toolTip(), QStringLiteral("Write a test report of the table on show as a PDF file"));
+        QCOMPARE(reportAction()->toolTip(), QStringLiteral("Write a test report of the table on show as a PDF file (Ctrl+P)"));
         QVERIFY(!reportAction()->icon().isNull());
     }
 

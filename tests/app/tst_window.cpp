@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(WindowProbe::Action)
+
 // The window shell: start-up, the meter link's actions and their states.
 class TestWindow : public QObject
 {
@@ -123,8 +125,7 @@ private slots:
             QCOMPARE(p.page(stack), 0);
 
         QCOMPARE(action(Action::Disconnect)->text(), QStringLiteral("&Disconnect"));
-        QCOMPARE(action(Action::Export)->toolTip(), QStringLiteral("Export the records to a file"));
-        QCOMPARE(action(Action::Disconnect)->toolTip(), QStringLiteral("Disconnect"));
+        // The tool tips with their keys: see actionKeys.
         QVERIFY(action(Action::Chart)->isCheckable());
         QVERIFY(!action(Action::Connect)->icon().isNull());
     }
@@ -156,13 +157,81 @@ private slots:
         QCOMPARE(states(), QStringLiteral("1000"));
     }
 
+    // Each tool-bar action's keys, named after its tool tip.
+    void actionKeys_data()
+    {
+        QTest::addColumn<Action>("which");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("Manual") << Action::Manual << "F1" << "Manual (F1)";
+        QTest::newRow("Close") << Action::Close << "Ctrl+Q" << "Close (Ctrl+Q)";
+        QTest::newRow("Export") << Action::Export << "Ctrl+E" << "Export the records to a file (Ctrl+E)";
+        QTest::newRow("Save picture") << Action::SaveImage << "Ctrl+S" << "Save (Ctrl+S)";
+        QTest::newRow("Recordings") << Action::Recordings << "Ctrl+R"
+                                    << "Name, open, export or remove the recordings kept on the disk (Ctrl+R)";
+        QTest::newRow("Report") << Action::Report << "Ctrl+P"
+                                << "Write a test report of the table on show as a PDF file (Ctrl+P)";
+        QTest::newRow("Options") << Action::Option << "Ctrl+," << "Options (Ctrl+,)";
+        QTest::newRow("Connect") << Action::Connect << "Ctrl+K" << "Connect (Ctrl+K)";
+        QTest::newRow("Disconnect") << Action::Disconnect << "Ctrl+Shift+K" << "Disconnect (Ctrl+Shift+K)";
+        QTest::newRow("Delete") << Action::Delete << "Del" << "Delete (Del)";
+    }
+
+    void actionKeys()
+    {
+        QFETCH(Action, which);
+        QFETCH(QString, keys);
+        QFETCH(QString, toolTip);
+        makeWindow();
+        QCOMPARE(action(which)->shortcut().toString(QKeySequence::PortableText), keys);
+        QCOMPARE(action(which)->toolTip(), toolTip);
+    }
+
+    // The keys work in the main window and in a dock floating as a window
+    // of its own, whichever tool bar shows the action.
+    void keysFromEveryWindow()
+    {
+        Widget *w = makeWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(driver->calls().contains("open"));
+        driver->emitOpened();
+
+        QDockWidget *dock = probe().dock(Dock::Record);
+        dock->setFloating(true);
+        dock->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dock));
+        driver->clearCalls();
+        QTest::keyClick(dock, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(driver->calls().value(0), QStringLiteral("close"));
+    }
+
+    // The platform here has no program to show the manual: Manual says so
+    // in the status bar, with the file's place.
+    void manualNotOpened()
+    {
+        Widget *w = makeWindow();
+        trigger(Action::Manual);
+        const QString text = w->statusBar()->currentMessage();
+        QVERIFY2(text.contains(QStringLiteral("/Software User Manual.pdf")), qPrintable(text));
+    }
+
+    // Without a meter Connect is greyed and the status bar says how to
+    // attach one, until one comes; it says so again when the last one goes.
     void noDeviceAtStart()
     {
         driver->setDeviceCount(0);
         makeWindow();
         QCOMPARE(states(), QStringLiteral("0011"));
+        const QString hint = probe().notice(WindowProbe::Notice::NoMeter);
+        QVERIFY2(hint.startsWith(QStringLiteral("No meter found: attach the K5206")), qPrintable(hint));
+        QVERIFY(hint.contains(QStringLiteral("k5206-demo")));
         driver->emitUsbRefreshed(1);
         QVERIFY(probe().enabled(Action::Connect));
+        QCOMPARE(probe().notice(WindowProbe::Notice::NoMeter), QString());
+        driver->emitUsbRefreshed(0);
+        QCOMPARE(probe().notice(WindowProbe::Notice::NoMeter), hint);
     }
 
     void openFailureIsReported()

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -100,6 +101,32 @@ private slots:
         }
         QCOMPARE(probe().table(0)->metaObject()->className(), "DataModel");
         QCOMPARE(probe().table(1)->metaObject()->className(), "DataModelVolt");
+    }
+
+    // The NO. column in plain digits whatever the locale: its delegate
+    // writes the model's row number so.
+    void rowNumbersInPlainDigits_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char *name : { "ar_EG", "fa_IR", "de_DE", "en_US", "C" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void rowNumbersInPlainDigits()
+    {
+        QFETCH(QString, locale);
+        send(Readings::liveResistance("5.00"));
+        for (int page : { 0, 1 }) {
+            QTableView *v = probe().view(page);
+            auto *delegate = qobject_cast<QStyledItemDelegate *>(v->itemDelegateForColumn(0));
+            QVERIFY(delegate);
+            QCOMPARE(delegate->displayText(QVariant(1234567), QLocale(locale)), QStringLiteral("1234567"));
+            QCOMPARE(delegate->displayText(QVariant(qint64(98765)), QLocale(locale)), QStringLiteral("98765"));
+        }
+        const QModelIndex first = probe().view(0)->model()->index(0, 0);
+        QCOMPARE(first.data().toInt(), 1);
+        QCOMPARE(qobject_cast<QStyledItemDelegate *>(probe().view(0)->itemDelegateForColumn(0))
+                     ->displayText(first.data(), QLocale(locale)),
+                 QStringLiteral("1"));
     }
 
     void resistanceTexts_data()

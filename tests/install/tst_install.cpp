@@ -314,6 +314,32 @@ private slots:
                                                 + control.output));
     }
 
+    // The installed programs answer --help and --version on their own,
+    // without a display.
+    void installedHelpAndVersion_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("k5206 --version") << "bin/k5206" << "--version" << "k5206 " K5206_VERSION "\n";
+        QTest::newRow("k5206 --help") << "bin/k5206" << "--help" << "K5206_JOURNAL_DIR";
+        QTest::newRow("k5206-demo --help") << "bin/k5206-demo" << "--help" << "K5206_SIM_ARGS";
+        QTest::newRow("k5206-sim --version") << "lib/k5206/k5206-sim" << "--version" << "k5206-sim " K5206_VERSION "\n";
+    }
+    void installedHelpAndVersion()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, argument);
+        QFETCH(QString, phrase);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(QLatin1String(name));
+        const Run answer = run(root(QStringLiteral("prefix")) + QLatin1Char('/') + program, { argument }, 30000, env);
+        QVERIFY2(answer.started && answer.finished, qPrintable(answer.output));
+        QCOMPARE(answer.exitCode, 0);
+        QVERIFY2(answer.output.contains(phrase), qPrintable(answer.output));
+    }
+
     // The installed program, started through its launcher, finds its driver,
     // connects to the installed simulator, records readings and saves its
     // settings when it is closed.

@@ -6,6 +6,8 @@
 #include "journalstatus.h"
 #include "journalwriter.h"
 #include "readings.h"
+#include "restorequestion.h"
+#include "sessionsummary.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -89,6 +91,31 @@ private:
     }
 
 private slots:
+    // The start-up question names the recording when it has a name.
+    void restoreQuestionText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no name") << QString() << "The last recording (started 2026-03-04 05:06:07, 3 readings) "
+                                                 "was not closed properly. Restore it?";
+        QTest::newRow("blank name") << "  " << "The last recording (started 2026-03-04 05:06:07, 3 readings) "
+                                               "was not closed properly. Restore it?";
+        QTest::newRow("named") << " Motor 3 " << "The last recording \"Motor 3\" (started 2026-03-04 05:06:07, "
+                                                 "3 readings) was not closed properly. Restore it?";
+    }
+    void restoreQuestionText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        SessionSummary summary;
+        summary.session = QStringLiteral("a");
+        summary.name = name;
+        summary.start = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        summary.resistanceRows = 4;
+        summary.clearedRows = 1;
+        QCOMPARE(restoreQuestion(summary), expected);
+    }
+
     void initTestCase()
     {
         QVERIFY2(window.load(), WindowFixture::noDriver);

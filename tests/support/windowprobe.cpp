@@ -93,7 +93,15 @@ const char *const kBlankLabels[] = { "lblH1", "lblH2", "lblH5", "lblTestTime", "
 
 const char *noticeName(WindowProbe::Notice notice)
 {
-    return notice == WindowProbe::Notice::Link ? "lblLinkState" : "lblTableFull";
+    switch (notice) {
+    case WindowProbe::Notice::Link:
+        return "lblLinkState";
+    case WindowProbe::Notice::TableFull:
+        return "lblTableFull";
+    case WindowProbe::Notice::NoMeter:
+        break;
+    }
+    return "lblNoMeter";
 }
 
 const char *reportFieldName(WindowProbe::Details::Field field)

@@ -67,7 +67,7 @@ public:
         VoltUnit,
     };
     // The status bar's notices.
-    enum class Notice { Link, TableFull };
+    enum class Notice { Link, TableFull, NoMeter };
 
     explicit WindowProbe(QWidget *window) : w(window) {}
 

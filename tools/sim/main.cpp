@@ -53,7 +53,8 @@ void usage(FILE *to)
         "  --port PATH           serve a real serial port instead of a new pseudo-terminal\n"
         "  --link PATH           also make a symbolic link PATH to the pseudo-terminal\n"
         "  --verbose             log requests and replies on standard error\n"
-        "  --help                this text\n");
+        "  --help                this text\n"
+        "  --version             the simulator's version\n");
 }
 
 bool parseInt(const char *text, long min, long max, long &out)
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
 {
     enum {
         OptScenario = 1000, OptVoltage, OptSeed, OptTimeScale, OptStepMs, OptRecords, OptDumpAfter, OptLimit,
-        OptGarbage, OptBadCrc, OptStallAfter, OptStallMs, OptHangup, OptPort, OptLink, OptVerbose, OptHelp,
+        OptGarbage, OptBadCrc, OptStallAfter, OptStallMs, OptHangup, OptPort, OptLink, OptVerbose, OptHelp, OptVersion,
     };
     static const option kOptions[] = {
         { "scenario", required_argument, nullptr, OptScenario },
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
         { "link", required_argument, nullptr, OptLink },
         { "verbose", no_argument, nullptr, OptVerbose },
         { "help", no_argument, nullptr, OptHelp },
+        { "version", no_argument, nullptr, OptVersion },
         { nullptr, 0, nullptr, 0 },
     };
 
@@ -157,6 +159,7 @@ int main(int argc, char **argv)
         case OptLink: link = optarg; break;
         case OptVerbose: verbose = true; break;
         case OptHelp: usage(stdout); return 0;
+        case OptVersion: std::printf("k5206-sim %s\n", K5206_SIM_VERSION); return 0;
         default: usage(stderr); return 2;
         }
         if (!ok) {
