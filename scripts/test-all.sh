@@ -47,7 +47,8 @@ fi
 # stack and a debugger's backtrace, but no local variables: that halves the
 # debug information each object carries and the compiler's time making it.
 # The sanitized build is optimized as the sanitizers' authors advise (-O1):
-# at -O2 the compiler takes three times as long over the instrumented code.
+# at -O2 the compiler spends far longer on the instrumented code of the large
+# test programs.
 build_flags() {
     echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo"
     echo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG"
