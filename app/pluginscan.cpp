@@ -78,7 +78,7 @@ PluginSet scanPluginFolder(const QString &appDir)
     dir.cd(QStringLiteral("Lib"));
 
     found.folder = dir.absolutePath();
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
     previousFilter = QLoggingCategory::installFilter(quietLoader);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();

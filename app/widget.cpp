@@ -65,10 +65,9 @@ Widget::Widget(QWidget *parent)
     initSelf();
     initConnec();
     // Without a driver the program ends at once and leaves no file behind.
-    if (pluginsLoaded)
-        setupJournal();
-    // Once the event loop runs: the question needs the window's place.
     if (pluginsLoaded) {
+        setupJournal();
+        // Once the event loop runs: the question needs the window's place.
         restoreCheckRunning = true;
         QTimer::singleShot(0, this, &Widget::offerCrashedSession);
     }
