@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Qt major version to build with: 5 (the default, as Debian packages the
 # program) or 6. Sets K5206_QT_MIN_VERSION, the oldest release of it that
 # builds the program.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds the example driver as a project of its own, against
 # the plugin headers only, from an empty build folder.
 file(REMOVE_RECURSE ${BINARY_DIR})
